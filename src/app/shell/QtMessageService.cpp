@@ -1,0 +1,33 @@
+#include "shell/QtMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QString boxTitle()
+{
+    return QApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void QtMessageService::information(const QString &text, const QString &detail)
+{
+    QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
+    box.exec();
+}
+
+bool QtMessageService::question(const QString &text)
+{
+    return QMessageBox::question(QApplication::activeWindow(), boxTitle(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void QtMessageService::error(const QString &driverMessage)
+{
+    QMessageBox::critical(QApplication::activeWindow(), boxTitle(), driverMessage);
+}

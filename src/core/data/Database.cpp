@@ -1,0 +1,116 @@
+#include "data/Database.h"
+
+#include "data/DbError.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("mirevo-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+Database::Database() : m_name(nextConnectionName()) {}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const ConnectionParams &params, bool createFile)
+{
+    close();
+    m_params = params;
+    m_configured = true;
+    m_dialect = Dialect(params.engine);
+    if (params.engine == Engine::SQLite) {
+        const QFileInfo file(params.filePath);
+        if (params.filePath.isEmpty())
+            throw DbError(QStringLiteral("no database file given"));
+        if (!createFile && !file.exists())
+            throw DbError(QStringLiteral("unable to open database file: %1").arg(params.filePath));
+        if (createFile && !QDir().mkpath(file.absolutePath()))
+            throw DbError(QStringLiteral("unable to create the folder %1").arg(file.absolutePath()));
+    }
+    openHandle();
+}
+
+void Database::openHandle()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_db = QSqlDatabase::addDatabase(driverName(m_params.engine), m_name);
+    if (!m_db.isValid())
+        throw DbError(QStringLiteral("the Qt SQL driver %1 is not installed").arg(driverName(m_params.engine)));
+    if (m_params.engine == Engine::SQLite) {
+        m_db.setDatabaseName(m_params.filePath);
+    } else {
+        m_db.setHostName(m_params.host);
+        if (m_params.port > 0)
+            m_db.setPort(m_params.port);
+        m_db.setDatabaseName(m_params.database);
+        m_db.setUserName(m_params.user);
+        m_db.setPassword(m_params.password);
+    }
+    m_db.setConnectOptions(m_dialect.connectOptions());
+    // Exact numerics arrive as text and are read by Money without rounding.
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_db.open()) {
+        const QString message = m_db.lastError().text();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw DbError(message);
+    }
+    for (const QString &sql : m_dialect.sessionSetup()) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw DbError(q.lastError().text());
+    }
+    m_suspect = false;
+    m_transactionDepth = 0;
+    m_transactionDoomed = false;
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool Database::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+void Database::ensureAlive()
+{
+    if (!isOpen()) {
+        if (!m_configured)
+            throw DbError(QStringLiteral("the database is not open"));
+        openHandle();
+        return;
+    }
+    if (!m_suspect || inTransaction())
+        return;
+    m_suspect = false;
+    QSqlQuery probe(m_db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return;
+    probe = QSqlQuery();
+    m_db.close();
+    openHandle();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/ConnectionParams.h"
+#include "data/Dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// One connection of this client to its database. Opening fails with a
+// DbError carrying the driver's message. All statements go through Query
+// (bound parameters) and, for actions of several statements, Transaction.
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the connection; throws DbError. An SQLite file must exist unless
+    // createFile is set.
+    void open(const ConnectionParams &params, bool createFile = false);
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return m_dialect.engine(); }
+    const Dialect &dialect() const { return m_dialect; }
+    const ConnectionParams &params() const { return m_params; }
+    QSqlDatabase &handle() { return m_db; }
+
+    // Called at the start of every action outside a transaction: after a
+    // failed statement the connection is probed, and reopened when the
+    // server dropped it (a PostgreSQL restart, say).
+    void ensureAlive();
+    // Marks the connection as worth probing before the next action.
+    void noteFailure() { m_suspect = true; }
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+private:
+    friend class Transaction;
+
+    void openHandle();
+
+    QString m_name;
+    QSqlDatabase m_db;
+    ConnectionParams m_params;
+    Dialect m_dialect{Engine::SQLite};
+    bool m_configured = false;
+    bool m_suspect = false;
+    int m_transactionDepth = 0;
+    bool m_transactionDoomed = false;
+};

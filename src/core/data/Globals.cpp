@@ -1,0 +1,7 @@
+#include "data/Globals.h"
+
+Globals &globals()
+{
+    static Globals instance;
+    return instance;
+}

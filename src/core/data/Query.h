@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+class Database;
+class Money;
+
+// One SQL statement with its bound values. Every value reaches the database
+// as a parameter (":name" placeholders), never as part of the text. A failing
+// statement throws DbError with the driver's message.
+//
+//     Query q(db, "SELECT E_ID FROM Employees WHERE E_EXIST=0 AND E_NAME=:name");
+//     q.bind(":name", name).exec();
+//     while (q.next()) ids << q.integer("E_ID");
+class Query
+{
+public:
+    Query(Database &db, QString sql);
+
+    Query &bind(const QString &placeholder, const QVariant &value);
+    Query &bind(const QString &placeholder, const QString &value);
+    Query &bind(const QString &placeholder, const char *value) { return bind(placeholder, QString::fromUtf8(value)); }
+    Query &bind(const QString &placeholder, int value) { return bind(placeholder, QVariant(value)); }
+    Query &bind(const QString &placeholder, qint64 value) { return bind(placeholder, QVariant(value)); }
+    Query &bind(const QString &placeholder, double value) { return bind(placeholder, QVariant(value)); }
+    Query &bind(const QString &placeholder, bool value) { return bind(placeholder, QVariant(value ? 1 : 0)); }
+    Query &bind(const QString &placeholder, const QDateTime &value);
+    Query &bind(const QString &placeholder, const Money &value);
+    Query &bind(const QString &placeholder, const QByteArray &blob);
+    Query &bindNull(const QString &placeholder);
+
+    // Runs the statement (any kind).
+    Query &exec();
+    // Runs an INSERT and returns the key the database gave the new row.
+    qint64 execInsert(const QString &idColumn);
+
+    bool next() { return m_query.next(); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+
+    // Column values of the current row, by name (case-blind) or position.
+    QVariant value(const QString &column) const;
+    QVariant value(int index) const { return m_query.value(index); }
+    // NULL reads as the empty text.
+    QString text(const QString &column) const;
+    // NULL reads as 0.
+    qint64 integer(const QString &column) const;
+    double real(const QString &column) const;
+    Money money(const QString &column) const;
+    QDateTime dateTime(const QString &column) const;
+    QByteArray bytes(const QString &column) const;
+
+private:
+    void run(const QString &sql);
+
+    Database &m_db;
+    QString m_sql;
+    QList<QPair<QString, QVariant>> m_bindings;
+    QSqlQuery m_query;
+    QSqlRecord m_record;
+};

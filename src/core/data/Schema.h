@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+class Database;
+class Dialect;
+
+// The database's tables, seed rows and version. The version lives in the
+// database itself (SQLite's user_version, a comment on the PostgreSQL
+// schema): 0 means the tables were never created.
+namespace Schema {
+
+constexpr int CurrentVersion = 1;
+
+// CREATE TABLE and CREATE INDEX statements in order, for one engine.
+QStringList createStatements(const Dialect &dialect);
+
+int version(Database &db);
+
+// Creates every table, index and seed row in one transaction: a failure
+// leaves the database as it was, so a retry starts from the same point.
+void create(Database &db);
+
+// Brings an existing database to the current version; throws DbError when it
+// holds no tables or comes from a newer program.
+void upgrade(Database &db);
+
+} // namespace Schema

@@ -1,0 +1,44 @@
+#include "shell/ConnectionConfig.h"
+
+#include "shell/ConnectionStore.h"
+#include "shell/DatabaseSetup.h"
+#include "data/DbError.h"
+#include "data/Globals.h"
+#include "shell/MessageService.h"
+
+QString ConnectionConfig::missingField(const ConnectionSetting &fields)
+{
+    if (fields.server.isEmpty())
+        return QStringLiteral("请输入SQL SERVER服务器地址");
+    if (fields.database.isEmpty())
+        return QStringLiteral("请输入连接SQL SERVER数据库服务器的数据库名称");
+    // The embedded database has no login.
+    if (fields.user.isEmpty() && fields.engine != Engine::SQLite)
+        return QStringLiteral("请输入连接SQL SERVER数据库服务器的用户名");
+    return {};
+}
+
+bool ConnectionConfig::confirm(const ConnectionSetting &fields, bool loggedIn,
+                               const std::function<void(const QString &)> &progress)
+{
+    if (const QString missing = missingField(fields); !missing.isEmpty()) {
+        messages().information(missing);
+        return false;
+    }
+    Globals &g = globals();
+    g.connectionSetting = fields.toText(loggedIn ? fields.database : QStringLiteral("master"));
+    if (!loggedIn) {
+        try {
+            setUpDatabase(fields, progress);
+        } catch (const DbError &e) {
+            messages().information(QStringLiteral("对不起，在尝试连接数据库服务器或\n创建数据库或数据表过程中出现错误，\n"
+                                                  "请与本软件开发人员联系。"),
+                                   e.driverMessage());
+            g.connectionSetting.clear();
+            return false;
+        }
+    }
+    g.connectionSetting = withCatalog(g.connectionSetting, fields.database);
+    m_store.save(g.connectionSetting);
+    return true;
+}
