@@ -32,12 +32,19 @@ void Database::open(const ConnectionParams &params, bool createFile)
     m_params = params;
     m_configured = true;
     m_dialect = Dialect(params.engine);
-    if (params.engine == Engine::SQLite) {
-        const QFileInfo file(params.filePath);
-        if (params.filePath.isEmpty())
+    connect(createFile);
+}
+
+void Database::connect(bool createFile)
+{
+    if (m_params.engine == Engine::SQLite) {
+        const QFileInfo file(m_params.filePath);
+        if (m_params.filePath.isEmpty())
             throw DbError(QStringLiteral("no database file given"));
+        // Opening would create a missing file, empty, and the program would
+        // then find a database without tables.
         if (!createFile && !file.exists())
-            throw DbError(QStringLiteral("unable to open database file: %1").arg(params.filePath));
+            throw DbError(QStringLiteral("unable to open database file: %1").arg(m_params.filePath));
         if (createFile && !QDir().mkpath(file.absolutePath()))
             throw DbError(QStringLiteral("unable to create the folder %1").arg(file.absolutePath()));
     }
@@ -101,7 +108,7 @@ void Database::ensureAlive()
     if (!isOpen()) {
         if (!m_configured)
             throw DbError(QStringLiteral("the database is not open"));
-        openHandle();
+        connect(false);
         return;
     }
     if (!m_suspect || inTransaction())
@@ -112,5 +119,5 @@ void Database::ensureAlive()
         return;
     probe = QSqlQuery();
     m_db.close();
-    openHandle();
+    connect(false);
 }

@@ -40,6 +40,7 @@ public:
 private:
     friend class Transaction;
 
+    void connect(bool createFile);
     void openHandle();
 
     QString m_name;

@@ -48,13 +48,16 @@ void Query::run(const QString &sql)
         m_db.ensureAlive();
     m_query = QSqlQuery(m_db.handle());
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(sql)) {
-        m_db.noteFailure();
-        throw DbError(m_query.lastError().text());
+    // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
+    bool ok = false;
+    if (m_bindings.isEmpty()) {
+        ok = m_query.exec(sql);
+    } else if (m_query.prepare(sql)) {
+        for (const auto &[placeholder, value] : std::as_const(m_bindings))
+            m_query.bindValue(placeholder, value);
+        ok = m_query.exec();
     }
-    for (const auto &[placeholder, value] : std::as_const(m_bindings))
-        m_query.bindValue(placeholder, value);
-    if (!m_query.exec()) {
+    if (!ok) {
         m_db.noteFailure();
         throw DbError(m_query.lastError().text());
     }
