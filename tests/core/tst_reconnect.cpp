@@ -1,1 +1,113 @@
-int main(){return 0;}
+#include "ScratchDatabase.h"
+#include "data/DbError.h"
+#include "data/Query.h"
+#include "data/Transaction.h"
+
+#include <QTest>
+
+namespace {
+
+qint64 count(Database &db)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) AS n FROM Customers"));
+    q.exec();
+    q.next();
+    return q.integer(QStringLiteral("n"));
+}
+
+// One user action: two rows that belong together.
+void addPair(Database &db, const QString &name)
+{
+    Transaction t(db);
+    for (const char *suffix : {"-1", "-2"})
+        Query(db, QStringLiteral("INSERT INTO Customers (C_NAME) VALUES (:n)"))
+            .bind(QStringLiteral(":n"), name + QLatin1String(suffix))
+            .exec();
+    t.commit();
+}
+
+// Runs an action; true when it went through, false when it reported an error.
+template<typename Action>
+bool attempt(Action action)
+{
+    try {
+        action();
+        return true;
+    } catch (const DbError &e) {
+        if (e.driverMessage().isEmpty())
+            qFatal("an error without the driver's message");
+        return false;
+    }
+}
+
+} // namespace
+
+// A PostgreSQL server that restarts, or ends a client's session, between two
+// actions costs that client one failed action at most; the next one works and
+// nothing is left half-written. An embedded database has no server to lose.
+class TestReconnect : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void sessionEndedBetweenActions();
+    void sessionEndedInsideAnAction();
+    void serverRestartBetweenActions();
+};
+
+void TestReconnect::init()
+{
+    if (testEngine() != Engine::PostgreSQL)
+        QSKIP("an embedded database has no server connection to lose");
+}
+
+void TestReconnect::sessionEndedBetweenActions()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    addPair(db, QStringLiteral("before"));
+    terminateSession(db);
+
+    int failed = 0;
+    for (const char *name : {"second", "third"})
+        if (!attempt([&] { addPair(db, QString::fromLatin1(name)); }))
+            ++failed;
+    QVERIFY(failed <= 1);
+    QVERIFY(attempt([&] { addPair(db, QStringLiteral("fourth")); }));
+    QCOMPARE(count(db), 2 * (4 - failed));
+}
+
+void TestReconnect::sessionEndedInsideAnAction()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    const bool completed = attempt([&] {
+        Transaction t(db);
+        Query(db, QStringLiteral("INSERT INTO Customers (C_NAME) VALUES ('half')")).exec();
+        terminateSession(db);
+        Query(db, QStringLiteral("INSERT INTO Customers (C_NAME) VALUES ('other half')")).exec();
+        t.commit();
+    });
+    QVERIFY(!completed);
+    QVERIFY(attempt([&] { addPair(db, QStringLiteral("next")); }));
+    QCOMPARE(count(db), 2);
+}
+
+void TestReconnect::serverRestartBetweenActions()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    addPair(db, QStringLiteral("before"));
+    QVERIFY2(restartTestServer(), "MIREVO_TEST_PG_RESTART must name a script that restarts the test server");
+
+    const bool second = attempt([&] { addPair(db, QStringLiteral("second")); });
+    QVERIFY(attempt([&] { addPair(db, QStringLiteral("third")); }));
+    QCOMPARE(count(db), second ? 6 : 4);
+}
+
+QTEST_GUILESS_MAIN(TestReconnect)
+#include "tst_reconnect.moc"

@@ -84,7 +84,6 @@ void Database::openHandle()
         if (!q.exec(sql))
             throw DbError(q.lastError().text());
     }
-    m_suspect = false;
     m_transactionDepth = 0;
     m_transactionDoomed = false;
 }
@@ -105,19 +104,10 @@ bool Database::isOpen() const
 
 void Database::ensureAlive()
 {
-    if (!isOpen()) {
-        if (!m_configured)
-            throw DbError(QStringLiteral("the database is not open"));
-        connect(false);
+    // The driver marks the connection closed once the server has dropped it.
+    if (isOpen())
         return;
-    }
-    if (!m_suspect || inTransaction())
-        return;
-    m_suspect = false;
-    QSqlQuery probe(m_db);
-    if (probe.exec(QStringLiteral("SELECT 1")))
-        return;
-    probe = QSqlQuery();
-    m_db.close();
+    if (!m_configured)
+        throw DbError(QStringLiteral("the database is not open"));
     connect(false);
 }

@@ -28,12 +28,10 @@ public:
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase &handle() { return m_db; }
 
-    // Called at the start of every action outside a transaction: after a
-    // failed statement the connection is probed, and reopened when the
-    // server dropped it (a PostgreSQL restart, say).
+    // Called at the start of every action outside a transaction: a
+    // connection the server dropped (a PostgreSQL restart, say) is opened
+    // again, so that only the action that met the loss fails.
     void ensureAlive();
-    // Marks the connection as worth probing before the next action.
-    void noteFailure() { m_suspect = true; }
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
@@ -48,7 +46,6 @@ private:
     ConnectionParams m_params;
     Dialect m_dialect{Engine::SQLite};
     bool m_configured = false;
-    bool m_suspect = false;
     int m_transactionDepth = 0;
     bool m_transactionDoomed = false;
 };

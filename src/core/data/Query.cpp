@@ -58,7 +58,6 @@ void Query::run(const QString &sql)
         ok = m_query.exec();
     }
     if (!ok) {
-        m_db.noteFailure();
         throw DbError(m_query.lastError().text());
     }
     m_record = m_query.record();

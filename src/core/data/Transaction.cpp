@@ -12,7 +12,6 @@ void run(Database &db, const QString &sql)
 {
     QSqlQuery q(db.handle());
     if (!q.exec(sql)) {
-        db.noteFailure();
         throw DbError(q.lastError().text());
     }
 }
@@ -39,9 +38,10 @@ Transaction::~Transaction()
         m_db.m_transactionDoomed = true;
         return;
     }
+    // Nothing to do if this fails: the server rolls back a transaction
+    // whose connection is gone.
     QSqlQuery q(m_db.handle());
-    if (!q.exec(QStringLiteral("ROLLBACK")))
-        m_db.noteFailure();
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 void Transaction::commit()
