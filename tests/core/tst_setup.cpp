@@ -1,1 +1,342 @@
-int main(){return 0;}
+#include "RecordingMessages.h"
+#include "ScratchDatabase.h"
+#include "data/DbError.h"
+#include "data/Globals.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+#include "shell/ConnectionConfig.h"
+#include "shell/ConnectionStore.h"
+#include "shell/DatabaseSetup.h"
+#include "shell/SecretStore.h"
+#include "shell/Startup.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Connecting = QStringLiteral("正在尝试连接数据库服务器，请稍候...");
+const QString Creating = QStringLiteral("正在创建数据库，请稍候...");
+const QString Created = QStringLiteral("数据库创建成功，请稍候...");
+const QString TablesCreated = QStringLiteral("数据表创建成功，请稍候...");
+const QString Initialised = QStringLiteral("数据初始化成功，谢谢使用本软件");
+const QString SetupFailed = QStringLiteral("information: 对不起，在尝试连接数据库服务器或\n创建数据库或数据表过程中出现错误，\n"
+                                           "请与本软件开发人员联系。");
+const QString StartFailed = QStringLiteral("information: 对不起，在创建数据库或数据表过程中出现错误，请与本软件开发人员联系。");
+
+qint64 tableCount(const ScratchDatabase &scratch)
+{
+    Database db;
+    db.open(scratch.params());
+    Query q(db, db.engine() == Engine::SQLite
+                    ? QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")
+                    : QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables WHERE table_schema = current_schema()"));
+    q.exec();
+    q.next();
+    return q.integer(QStringLiteral("n"));
+}
+
+// A setting nobody can connect to, on the engine under test.
+ConnectionSetting unreachable(const ScratchDatabase &scratch, const QTemporaryDir &dir)
+{
+    ConnectionSetting s = scratch.setting();
+    if (s.engine == Engine::SQLite) {
+        // A folder that cannot be made: a file stands in its path.
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        blocker.open(QIODevice::WriteOnly);
+        s.server = dir.filePath(QStringLiteral("blocker/sub"));
+    } else {
+        s.user = QStringLiteral("no_such_login");
+    }
+    return s;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    NoSecretStore secrets;
+    ConnectionStore store{std::make_unique<QSettings>(dir.filePath(QStringLiteral("mirevo.conf")), QSettings::IniFormat),
+                          secrets};
+    RecordingMessages boxes;
+
+    Fixture() { globals() = Globals(); }
+    ~Fixture() { globals() = Globals(); }
+};
+
+// Stands in for the windows of the start-up; the connection dialog "types"
+// the given setting, or closes when there is none.
+class FakeWindows : public StartupWindows
+{
+public:
+    FakeWindows(ConnectionStore &store, std::optional<ConnectionSetting> typed)
+        : m_store(store), m_typed(std::move(typed))
+    {
+    }
+    void createMainWindow() override { steps << QStringLiteral("main window"); }
+    void runConnectionDialog(const QString &prefill) override
+    {
+        steps << QStringLiteral("connection dialog");
+        prefilled = prefill;
+        if (m_typed)
+            ConnectionConfig(m_store).confirm(*m_typed, false, [](const QString &) {});
+    }
+    QStringList steps;
+    QString prefilled;
+
+private:
+    ConnectionStore &m_store;
+    std::optional<ConnectionSetting> m_typed;
+};
+
+} // namespace
+
+class TestSetup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void createsMissingDatabase();
+    void completesDatabaseWithoutTables();
+    void usesExistingDatabaseUnchanged();
+    void unreachableServerThrows();
+    void requiredFields_data();
+    void requiredFields();
+    void confirmStoresTextNamingTheDatabase();
+    void confirmFailureStoresNothing();
+    void confirmWhileLoggedInOnlyStores();
+    void startupAsksWhenNothingStored();
+    void startupEndsWhenDialogClosed();
+    void startupConnectionFailureEmptiesStoredValue();
+    void startupGoesStraightOnWithStoredSetting();
+    void startupAsksForPasswordNotKept();
+};
+
+void TestSetup::createsMissingDatabase()
+{
+    ScratchDatabase scratch(/*created=*/false);
+    QStringList progress;
+    setUpDatabase(scratch.setting(), [&](const QString &text) { progress << text; });
+    QCOMPARE(progress, QStringList({Connecting, Creating, Created, TablesCreated, Initialised}));
+    QVERIFY(scratch.exists());
+    QCOMPARE(tableCount(scratch), 19);
+}
+
+void TestSetup::completesDatabaseWithoutTables()
+{
+    // A database made by an earlier attempt that failed after creating it.
+    ScratchDatabase scratch;
+    QStringList progress;
+    setUpDatabase(scratch.setting(), [&](const QString &text) { progress << text; });
+    QCOMPARE(progress, QStringList({Connecting, TablesCreated, Initialised}));
+    QCOMPARE(tableCount(scratch), 19);
+}
+
+void TestSetup::usesExistingDatabaseUnchanged()
+{
+    ScratchDatabase scratch;
+    {
+        Database db;
+        scratch.open(db);
+        Query(db, QStringLiteral("INSERT INTO Customers (C_NAME) VALUES ('老客户')")).exec();
+    }
+    QStringList progress;
+    setUpDatabase(scratch.setting(), [&](const QString &text) { progress << text; });
+    QCOMPARE(progress, QStringList({Connecting}));
+    Database db;
+    db.open(scratch.params());
+    Query q(db, QStringLiteral("SELECT C_NAME FROM Customers"));
+    q.exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("C_NAME")), QStringLiteral("老客户"));
+    Query seeds(db, QStringLiteral("SELECT COUNT(*) AS n FROM Credence"));
+    seeds.exec();
+    seeds.next();
+    QCOMPARE(seeds.integer(QStringLiteral("n")), 3);
+}
+
+void TestSetup::unreachableServerThrows()
+{
+    QTemporaryDir dir;
+    ScratchDatabase scratch(/*created=*/false);
+    try {
+        setUpDatabase(unreachable(scratch, dir), [](const QString &) {});
+        QFAIL("set up on an unreachable server");
+    } catch (const DbError &e) {
+        QVERIFY(!e.driverMessage().isEmpty());
+    }
+    QVERIFY(!scratch.exists());
+}
+
+void TestSetup::requiredFields_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("message");
+    const int pg = int(Engine::PostgreSQL);
+    const int lite = int(Engine::SQLite);
+    QTest::newRow("server") << pg << "" << "db" << "u" << "请输入SQL SERVER服务器地址";
+    QTest::newRow("database") << pg << "host" << "" << "u" << "请输入连接SQL SERVER数据库服务器的数据库名称";
+    QTest::newRow("user") << pg << "host" << "db" << "" << "请输入连接SQL SERVER数据库服务器的用户名";
+    QTest::newRow("server first") << pg << "" << "" << "" << "请输入SQL SERVER服务器地址";
+    QTest::newRow("embedded needs no login") << lite << "/tmp" << "x.db" << "" << "";
+    QTest::newRow("embedded folder") << lite << "" << "x.db" << "" << "请输入SQL SERVER服务器地址";
+}
+
+void TestSetup::requiredFields()
+{
+    QFETCH(int, engine);
+    QFETCH(QString, server);
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    QFETCH(QString, message);
+    ConnectionSetting s;
+    s.engine = Engine(engine);
+    s.server = server;
+    s.database = database;
+    s.user = user;
+    QCOMPARE(ConnectionConfig::missingField(s), message);
+
+    if (!message.isEmpty()) {
+        Fixture f;
+        QVERIFY(!ConnectionConfig(f.store).confirm(s, false, [](const QString &) {}));
+        QCOMPARE(f.boxes.shown, QStringList({QStringLiteral("information: ") + message}));
+        QCOMPARE(f.store.storedText(), QString());
+    }
+}
+
+void TestSetup::confirmStoresTextNamingTheDatabase()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    ConnectionSetting typed = scratch.setting();
+    typed.password = QStringLiteral("pw");
+    if (typed.engine == Engine::PostgreSQL)
+        typed.password.clear(); // the test server trusts its logins
+    QStringList progress;
+    QVERIFY(ConnectionConfig(f.store).confirm(typed, false, [&](const QString &text) { progress << text; }));
+    QVERIFY(f.boxes.shown.isEmpty());
+    QCOMPARE(progress.last(), Initialised);
+    QCOMPARE(globals().connectionSetting, typed.toText());
+    QCOMPARE(f.store.storedText(), withoutPassword(typed.toText()));
+    QCOMPARE(tableCount(scratch), 19);
+}
+
+void TestSetup::confirmFailureStoresNothing()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    QVERIFY(!ConnectionConfig(f.store).confirm(unreachable(scratch, f.dir), false, [](const QString &) {}));
+    QCOMPARE(f.boxes.shown, QStringList({SetupFailed}));
+    // The driver's message goes with the box.
+    QVERIFY(!f.boxes.details.value(0).isEmpty());
+    QCOMPARE(globals().connectionSetting, QString());
+    QCOMPARE(f.store.storedText(), QString());
+
+    // Corrected and tried again: it goes through.
+    QVERIFY(ConnectionConfig(f.store).confirm(scratch.setting(), false, [](const QString &) {}));
+    QCOMPARE(f.store.storedText(), withoutPassword(scratch.setting().toText()));
+}
+
+void TestSetup::confirmWhileLoggedInOnlyStores()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    QStringList progress;
+    QVERIFY(ConnectionConfig(f.store).confirm(scratch.setting(), true, [&](const QString &text) { progress << text; }));
+    QVERIFY(progress.isEmpty());
+    QVERIFY(!scratch.exists());
+    QCOMPARE(f.store.storedText(), withoutPassword(scratch.setting().toText()));
+}
+
+void TestSetup::startupAsksWhenNothingStored()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    FakeWindows windows(f.store, scratch.setting());
+    Database db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Connected);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog")}));
+    QVERIFY(db.isOpen());
+    QCOMPARE(Schema::version(db), Schema::CurrentVersion);
+
+    // An empty stored value behaves as none.
+    Fixture again;
+    QSettings(again.dir.filePath(QStringLiteral("mirevo.conf")), QSettings::IniFormat).setValue(QStringLiteral("Vastrel"), QString());
+    FakeWindows closing(again.store, std::nullopt);
+    Database other;
+    QCOMPARE(runStartup(again.store, closing, other), StartupOutcome::NoSetting);
+    QVERIFY(closing.steps.contains(QStringLiteral("connection dialog")));
+}
+
+void TestSetup::startupEndsWhenDialogClosed()
+{
+    Fixture f;
+    FakeWindows windows(f.store, std::nullopt);
+    Database db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::NoSetting);
+    QVERIFY(!db.isOpen());
+    QVERIFY(f.boxes.shown.isEmpty());
+}
+
+void TestSetup::startupConnectionFailureEmptiesStoredValue()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    // A stored setting whose database is gone.
+    f.store.save(scratch.setting().toText());
+    FakeWindows windows(f.store, std::nullopt);
+    Database db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::ConnectionFailed);
+    QCOMPARE(f.boxes.shown, QStringList({StartFailed}));
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window")}));
+    QCOMPARE(globals().connectionSetting, QString());
+    QCOMPARE(f.store.storedText(), QString());
+    QVERIFY(!scratch.exists());
+
+    // The next start asks again.
+    FakeWindows next(f.store, std::nullopt);
+    Database db2;
+    QCOMPARE(runStartup(f.store, next, db2), StartupOutcome::NoSetting);
+    QVERIFY(next.steps.contains(QStringLiteral("connection dialog")));
+}
+
+void TestSetup::startupGoesStraightOnWithStoredSetting()
+{
+    Fixture f;
+    ScratchDatabase scratch;
+    {
+        Database db;
+        scratch.open(db);
+    }
+    f.store.save(scratch.setting().toText());
+    FakeWindows windows(f.store, std::nullopt);
+    Database db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Connected);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window")}));
+    QCOMPARE(globals().connectionSetting, scratch.setting().toText());
+}
+
+void TestSetup::startupAsksForPasswordNotKept()
+{
+    Fixture f;
+    ScratchDatabase scratch;
+    {
+        Database db;
+        scratch.open(db);
+    }
+    ConnectionSetting withPassword = scratch.setting();
+    withPassword.password = QStringLiteral("typed at the last start");
+    // No secret store answers: the password was not kept.
+    f.store.save(withPassword.toText());
+    FakeWindows windows(f.store, scratch.setting());
+    Database db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Connected);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog")}));
+    QCOMPARE(windows.prefilled, withoutPassword(withPassword.toText()));
+}
+
+QTEST_GUILESS_MAIN(TestSetup)
+#include "tst_setup.moc"
