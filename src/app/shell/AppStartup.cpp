@@ -3,6 +3,9 @@
 #include "shell/TConfigForm.h"
 #include "shell/TMainForm.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 AppStartupWindows::AppStartupWindows(ConnectionStore &store) : m_store(store) {}
 
 AppStartupWindows::~AppStartupWindows() = default;
@@ -10,6 +13,9 @@ AppStartupWindows::~AppStartupWindows() = default;
 void AppStartupWindows::createMainWindow()
 {
     m_mainForm = std::make_unique<TMainForm>();
+    // Without a window manager "maximized" means nothing: fill the screen anyway.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_mainForm->setGeometry(screen->availableGeometry());
     m_mainForm->showMaximized();
 }
 

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +81,9 @@ TConfigForm::TConfigForm(ConnectionStore &store, bool loggedIn, const QString &p
     connect(EngineBox, &QComboBox::currentIndexChanged, this, &TConfigForm::engineChanged);
 
     FormShow(prefill);
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TConfigForm::FormShow(const QString &prefill)
