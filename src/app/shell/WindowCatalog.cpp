@@ -1,0 +1,42 @@
+#include "shell/WindowCatalog.h"
+
+#include <QWidget>
+
+const std::vector<ChildWindowKind> &childWindowKinds()
+{
+    static const std::vector<ChildWindowKind> kinds = {
+        {11, QStringLiteral("HumanForm"), QStringLiteral("人员信息"), QStringLiteral("Emp"),
+         QStringLiteral("登陆人员信息查看"), {}},
+        {12, QStringLiteral("ProductForm"), QStringLiteral("产品信息"), QStringLiteral("Product"),
+         QStringLiteral("登陆查看产品信息"), {}},
+        {21, QStringLiteral("AccountRegForm"), QStringLiteral("帐簿明细"), QStringLiteral("ACCOUNT"),
+         QStringLiteral("登陆帐簿明细明细"), {}},
+        {22, QStringLiteral("FinanceForm"), QStringLiteral("帐款明细"), QStringLiteral("FINANCE"),
+         QStringLiteral("登陆查看帐款明细"), {}},
+        {31, QStringLiteral("PAnalyseForm"), QStringLiteral("产品分析"), QStringLiteral("PGAIN"),
+         QStringLiteral("登陆产品分析"), {}},
+        {32, QStringLiteral("BAnalyseForm"), QStringLiteral("业务分析"), QStringLiteral("EGRADE"),
+         QStringLiteral("登陆业务分析查看"), {}},
+        {33, QStringLiteral("TotalProfitForm"), QStringLiteral("总利润分析"), QStringLiteral("TOTALGAIN"),
+         QStringLiteral("登陆总利润分析"), {}},
+        {41, QStringLiteral("SysForm"), QStringLiteral("日志管理"), QStringLiteral("SYSLOG"),
+         QStringLiteral("登陆日志管理"), {}},
+    };
+    return kinds;
+}
+
+const std::vector<DialogKind> &dialogKinds()
+{
+    static const std::vector<DialogKind> kinds = {
+        // The connection dialog is wired by the main window itself (it needs the settings store).
+        {QStringLiteral("Popedom"), QStringLiteral("登陆配置用户权限"), {}},
+        {QStringLiteral("Payout"), QStringLiteral("登陆费用支出管理"), {}},
+        {QStringLiteral("ToolButton2"), QStringLiteral("登陆查看约定结款/付款"), {}},
+        {QStringLiteral("ToolButton7"), QStringLiteral("登陆个人助理"), {}},
+        {QStringLiteral("SetPass"), QString(), {}},
+        {QStringLiteral("ABOUT"), QString(), {}},
+        {QStringLiteral("SHELP"), QString(), {}},
+        {QStringLiteral("ToolButton3"), QString(), {}},
+    };
+    return kinds;
+}
