@@ -1,6 +1,6 @@
 #include "shell/AppStartup.h"
 #include "shell/ConnectionStore.h"
-#include "data/Database.h"
+#include "shell/TDM.h"
 #include "shell/KeychainSecretStore.h"
 #include "shell/QtMessageService.h"
 
@@ -18,10 +18,10 @@ int main(int argc, char *argv[])
     setMessageService(&boxes);
     KeychainSecretStore secrets;
     ConnectionStore store(std::make_unique<QSettings>(), secrets);
-    Database db;
+    TDM dm;
 
     AppStartupWindows windows(store);
-    if (runStartup(store, windows, db) != StartupOutcome::Connected)
+    if (runStartup(store, windows, dm) != StartupOutcome::Running)
         return 0;
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "shell/DatabaseSetup.h"
 #include "shell/SecretStore.h"
 #include "shell/Startup.h"
+#include "shell/TDM.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -81,8 +82,20 @@ public:
         if (m_typed)
             ConnectionConfig(m_store).confirm(*m_typed, false, [](const QString &) {});
     }
+    void runLogin() override
+    {
+        steps << QStringLiteral("login");
+        if (cancelLogin)
+            return;
+        globals().currentUserId = QStringLiteral("1");
+        globals().currentUserRole = role;
+    }
+    void checkPopedom() override { steps << QStringLiteral("gating"); }
+    void getView() override { steps << QStringLiteral("status bar"); }
     QStringList steps;
     QString prefilled;
+    bool cancelLogin = false;
+    QString role = QStringLiteral("管理员");
 
 private:
     ConnectionStore &m_store;
@@ -110,6 +123,9 @@ private Q_SLOTS:
     void startupConnectionFailureEmptiesStoredValue();
     void startupGoesStraightOnWithStoredSetting();
     void startupAsksForPasswordNotKept();
+    void startupGatesEveryRoleButAdministrator_data();
+    void startupGatesEveryRoleButAdministrator();
+    void startupEndsWhenLoginCancelled();
 };
 
 void TestSetup::createsMissingDatabase()
@@ -256,17 +272,18 @@ void TestSetup::startupAsksWhenNothingStored()
     Fixture f;
     ScratchDatabase scratch(/*created=*/false);
     FakeWindows windows(f.store, scratch.setting());
-    Database db;
-    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Connected);
-    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog")}));
-    QVERIFY(db.isOpen());
-    QCOMPARE(Schema::version(db), Schema::CurrentVersion);
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog"),
+                                         QStringLiteral("login"), QStringLiteral("status bar")}));
+    QVERIFY(db.POSADOConn.isOpen());
+    QCOMPARE(Schema::version(db.POSADOConn), Schema::CurrentVersion);
 
     // An empty stored value behaves as none.
     Fixture again;
     QSettings(again.dir.filePath(QStringLiteral("mirevo.conf")), QSettings::IniFormat).setValue(QStringLiteral("Vastrel"), QString());
     FakeWindows closing(again.store, std::nullopt);
-    Database other;
+    TDM other;
     QCOMPARE(runStartup(again.store, closing, other), StartupOutcome::NoSetting);
     QVERIFY(closing.steps.contains(QStringLiteral("connection dialog")));
 }
@@ -275,9 +292,9 @@ void TestSetup::startupEndsWhenDialogClosed()
 {
     Fixture f;
     FakeWindows windows(f.store, std::nullopt);
-    Database db;
+    TDM db;
     QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::NoSetting);
-    QVERIFY(!db.isOpen());
+    QVERIFY(!db.POSADOConn.isOpen());
     QVERIFY(f.boxes.shown.isEmpty());
 }
 
@@ -288,7 +305,7 @@ void TestSetup::startupConnectionFailureEmptiesStoredValue()
     // A stored setting whose database is gone.
     f.store.save(scratch.setting().toText());
     FakeWindows windows(f.store, std::nullopt);
-    Database db;
+    TDM db;
     QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::ConnectionFailed);
     QCOMPARE(f.boxes.shown, QStringList({StartFailed}));
     QCOMPARE(windows.steps, QStringList({QStringLiteral("main window")}));
@@ -298,7 +315,7 @@ void TestSetup::startupConnectionFailureEmptiesStoredValue()
 
     // The next start asks again.
     FakeWindows next(f.store, std::nullopt);
-    Database db2;
+    TDM db2;
     QCOMPARE(runStartup(f.store, next, db2), StartupOutcome::NoSetting);
     QVERIFY(next.steps.contains(QStringLiteral("connection dialog")));
 }
@@ -313,9 +330,9 @@ void TestSetup::startupGoesStraightOnWithStoredSetting()
     }
     f.store.save(scratch.setting().toText());
     FakeWindows windows(f.store, std::nullopt);
-    Database db;
-    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Connected);
-    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window")}));
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("login"), QStringLiteral("status bar")}));
     QCOMPARE(globals().connectionSetting, scratch.setting().toText());
 }
 
@@ -332,10 +349,56 @@ void TestSetup::startupAsksForPasswordNotKept()
     // No secret store answers: the password was not kept.
     f.store.save(withPassword.toText());
     FakeWindows windows(f.store, scratch.setting());
-    Database db;
-    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Connected);
-    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog")}));
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QCOMPARE(windows.steps.mid(0, 2), QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog")}));
     QCOMPARE(windows.prefilled, withoutPassword(withPassword.toText()));
+}
+
+void TestSetup::startupGatesEveryRoleButAdministrator_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("gated");
+    QTest::newRow("administrator") << QStringLiteral("管理员") << false;
+    QTest::newRow("clerk") << QStringLiteral("录入员") << true;
+    QTest::newRow("other role") << QStringLiteral("经理") << true;
+    QTest::newRow("empty role") << QString() << true;
+}
+
+void TestSetup::startupGatesEveryRoleButAdministrator()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, gated);
+    Fixture f;
+    ScratchDatabase scratch;
+    {
+        Database db;
+        scratch.open(db);
+    }
+    f.store.save(scratch.setting().toText());
+    FakeWindows windows(f.store, std::nullopt);
+    windows.role = role;
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QCOMPARE(windows.steps.contains(QStringLiteral("gating")), gated);
+    QCOMPARE(windows.steps.last(), QStringLiteral("status bar"));
+}
+
+void TestSetup::startupEndsWhenLoginCancelled()
+{
+    Fixture f;
+    ScratchDatabase scratch;
+    {
+        Database db;
+        scratch.open(db);
+    }
+    f.store.save(scratch.setting().toText());
+    FakeWindows windows(f.store, std::nullopt);
+    windows.cancelLogin = true;
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::LoginCancelled);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("login")}));
+    QVERIFY(f.boxes.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

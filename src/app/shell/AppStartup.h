@@ -16,6 +16,9 @@ public:
 
     void createMainWindow() override;
     void runConnectionDialog(const QString &prefill) override;
+    void runLogin() override;
+    void checkPopedom() override;
+    void getView() override;
 
     TMainForm *mainForm() const { return m_mainForm.get(); }
 

@@ -1,14 +1,13 @@
 #include "shell/Startup.h"
 
-#include "shell/ConnectionSetting.h"
 #include "shell/ConnectionStore.h"
-#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Globals.h"
 #include "shell/MessageService.h"
-#include "data/Schema.h"
+#include "shell/Permissions.h"
+#include "shell/TDM.h"
 
-StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, Database &db)
+StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, TDM &dm)
 {
     Globals &g = globals();
     const ConnectionStore::Loaded loaded = store.load();
@@ -22,11 +21,7 @@ StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, Datab
         return StartupOutcome::NoSetting;
 
     try {
-        ConnectionSetting setting;
-        if (!ConnectionSetting::fromText(g.connectionSetting, &setting))
-            throw DbError(QStringLiteral("the stored connection setting cannot be read"));
-        db.open(setting.params());
-        Schema::upgrade(db);
+        dm.DataModuleCreate();
     } catch (const DbError &e) {
         messages().information(QStringLiteral("对不起，在创建数据库或数据表过程中出现错误，请与本软件开发人员联系。"),
                                e.driverMessage());
@@ -34,5 +29,12 @@ StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, Datab
         store.clear();
         return StartupOutcome::ConnectionFailed;
     }
-    return StartupOutcome::Connected;
+
+    windows.runLogin();
+    if (g.currentUserId.isEmpty())
+        return StartupOutcome::LoginCancelled;
+    if (!isAdministratorRole(g.currentUserRole))
+        windows.checkPopedom();
+    windows.getView();
+    return StartupOutcome::Running;
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 class ConnectionStore;
-class Database;
+class TDM;
 
 // The windows the start-up sequence opens; the program shows real ones,
 // tests stand in for them.
@@ -16,14 +16,23 @@ public:
     // the shared globals (and the store), or the shared setting empty when
     // closed. prefill: a stored text whose password has to be typed again.
     virtual void runConnectionDialog(const QString &prefill) = 0;
+    // Shows the login dialog modally; a successful login sets the current user.
+    virtual void runLogin() = 0;
+    // Disables the menu items the current user has no permission code for.
+    virtual void checkPopedom() = 0;
+    // Fills the main window's status bar.
+    virtual void getView() = 0;
 };
 
 enum class StartupOutcome {
-    Connected,        // go on: the connection is open
+    Running,          // go on: connected and signed in
     NoSetting,        // the connection dialog was closed without a setting
     ConnectionFailed, // the stored setting did not connect and was emptied
+    LoginCancelled,   // the login dialog was closed without a user
 };
 
 // Reads the stored setting, creates the main window, asks for a setting
-// when none is stored, and opens the program's connection.
-StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, Database &db);
+// when none is stored, opens the program's connection, signs a user in and
+// gates the menus of everyone but administrators. Running means: go on to
+// the message loop.
+StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, TDM &dm);
