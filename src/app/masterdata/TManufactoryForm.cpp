@@ -1,0 +1,107 @@
+#include "masterdata/TManufactoryForm.h"
+
+#include "data/Globals.h"
+#include "data/Lookups.h"
+#include "masterdata/PersonRecords.h"
+#include "masterdata/Personnel.h"
+#include "shell/Guard.h"
+#include "shell/TDM.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TManufactoryForm::TManufactoryForm(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QString());
+    for (QLineEdit **edit : {&Edit1, &Edit2, &Edit3, &Edit5, &Edit4}) {
+        *edit = new QLineEdit;
+        (*edit)->setMinimumWidth(260);
+    }
+    ComboBox1 = new QComboBox;
+    Memo1 = new QPlainTextEdit;
+    Memo1->setFixedHeight(80);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("供货商信息"));
+    auto *form = new QFormLayout(GroupBox1);
+    form->addRow(QStringLiteral("供货商名称："), Edit1);
+    form->addRow(QStringLiteral("联系人："), Edit2);
+    form->addRow(QStringLiteral("地点："), ComboBox1);
+    form->addRow(QStringLiteral("电话："), Edit3);
+    form->addRow(QStringLiteral("手机："), Edit5);
+    form->addRow(QStringLiteral("地址："), Edit4);
+    form->addRow(QStringLiteral("简介："), Memo1);
+
+    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
+    SpeedButton1->setDefault(true);
+    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
+    SpeedButton2->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TManufactoryForm::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
+
+    FormShow();
+}
+
+void TManufactoryForm::FormShow()
+{
+    const Globals &g = globals();
+    QString place;
+    if (g.isEditing()) {
+        std::optional<SupplierRecord> r;
+        if (!guarded([&] { r = loadSupplier(DM().POSADOConn, g.editorKey); }) || !r)
+            return;
+        Edit1->setText(r->name);
+        Edit2->setText(r->principal);
+        Edit3->setText(r->phone);
+        Edit4->setText(r->address);
+        Edit5->setText(r->mobile);
+        Memo1->setPlainText(r->remark);
+        place = r->place;
+    }
+    QStringList places;
+    if (!guarded([&] { places = loadPlaces(DM().POSADOConn); }))
+        return;
+    ComboBox1->addItems(places);
+    // The first place is proposed unless the supplier's own is in the list.
+    ComboBox1->setCurrentIndex(places.isEmpty() ? -1 : 0);
+    if (const int i = int(places.indexOf(place)); i >= 0)
+        ComboBox1->setCurrentIndex(i);
+}
+
+void TManufactoryForm::SpeedButton1Click()
+{
+    if (Edit1->text().isEmpty()) {
+        messages().information(QStringLiteral("请输入供货商名称"));
+        return;
+    }
+    const SupplierRecord r{Edit1->text(), Edit3->text(), Edit4->text(), ComboBox1->currentText(),
+                           Edit5->text(), Edit2->text(), Memo1->toPlainText()};
+    Globals &g = globals();
+    const std::optional<QString> edited = g.isEditing() ? std::optional<QString>(g.editorKey) : std::nullopt;
+    if (!guarded([&] { saveSupplier(DM().POSADOConn, edited, r); }))
+        return;
+    g.editMode.clear();
+    messages().information(QStringLiteral("数据更新成功"));
+    guarded([] { writeLog(DM().POSADOConn, QStringLiteral("更新供货商信息")); });
+}
+
+void TManufactoryForm::done(int result)
+{
+    globals().editMode.clear();
+    QDialog::done(result);
+}
