@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QStackedWidget>
+
+class QListView;
+class QStandardItemModel;
+class QTreeView;
+
+// The employee list: large icons (a male or female picture per employee)
+// or a detail view with columns, over one model and one selection.
+class PeopleListView : public QStackedWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PeopleListView(QWidget *parent = nullptr);
+
+    enum class Style { LargeIcons, Details };
+    void setStyle(Style style);
+    Style style() const;
+
+    // Replaces the columns (captions and widths) and removes every item.
+    void setColumns(const QStringList &captions, const QList<int> &widths);
+    void clearItems();
+    // One item: its caption, the other columns' texts, and the female
+    // picture unless male.
+    void addItem(const QString &caption, const QStringList &subItems, bool male);
+
+    int count() const;
+    QString caption(int index) const;
+    // The caption of the selected item; empty when none is selected.
+    QString selectedCaption() const;
+    void selectItem(int index);
+
+Q_SIGNALS:
+    void clicked();
+    void doubleClicked();
+
+private:
+    QStandardItemModel *m_model;
+    QListView *m_icons;
+    QTreeView *m_details;
+};

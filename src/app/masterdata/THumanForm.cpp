@@ -1,0 +1,384 @@
+#include "masterdata/THumanForm.h"
+
+#include "data/Globals.h"
+#include "data/GridReportPrint.h"
+#include "data/Lookups.h"
+#include "data/StringGrid.h"
+#include "masterdata/PeopleListView.h"
+#include "masterdata/TCustomerForm.h"
+#include "masterdata/TEmployeeForm.h"
+#include "masterdata/TManufactoryForm.h"
+#include "shell/Guard.h"
+#include "shell/TDM.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList EmployeeColumns = {QStringLiteral("姓    名"), QStringLiteral("姓    别"), QStringLiteral("年    龄"),
+                                     QStringLiteral("电    话"), QStringLiteral("地    址"), QStringLiteral("电子邮件"),
+                                     QStringLiteral("简    介")};
+const QList<int> EmployeeWidths = {120, 30, 30, 100, 200, 100, 100};
+
+struct GridColumns
+{
+    QStringList headers;
+    QList<int> widths;
+};
+
+const GridColumns &gridColumns(PersonKind kind)
+{
+    static const GridColumns customers{
+        {QStringLiteral("客户名称"), QStringLiteral("负责人"), QStringLiteral("地址"), QStringLiteral("地点"),
+         QStringLiteral("手机"), QStringLiteral("邮政编码"), QStringLiteral("电话"), QStringLiteral("结款方式"),
+         QStringLiteral("需要铺货"), QStringLiteral("负责进货人"), QStringLiteral("负责收货人"), QStringLiteral("业务负责人")},
+        {150, 60, 150, 30, 60, 60, 60, 40, 40, 60, 60, 60}};
+    static const GridColumns suppliers{
+        {QStringLiteral("供货商名称"), QStringLiteral("地址"), QStringLiteral("地点"), QStringLiteral("电话"),
+         QStringLiteral("手机"), QStringLiteral("负责人"), QStringLiteral("说明")},
+        {200, 200, 30, 60, 70, 80, 100}};
+    return kind == PersonKind::Customers ? customers : suppliers;
+}
+
+} // namespace
+
+THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog &d) { d.exec(); })
+{
+    setWindowTitle(QStringLiteral("人员信息"));
+
+    RzTreeView1 = new QTreeWidget;
+    RzTreeView1->setHeaderHidden(true);
+    RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    ComboBox1 = new QComboBox;
+    for (PersonKind kind : personKinds())
+        ComboBox1->addItem(personKindText(kind));
+    Edit1 = new QLineEdit;
+    SpeedButton1 = new QPushButton(QStringLiteral("执行"));
+    auto *searchBox = new QGroupBox(QStringLiteral("搜索条件"));
+    auto *searchForm = new QFormLayout(searchBox);
+    searchForm->addRow(QStringLiteral("类型："), ComboBox1);
+    searchForm->addRow(QStringLiteral("关键字："), Edit1);
+    searchForm->addRow(QString(), SpeedButton1);
+    auto *searchPage = new QWidget;
+    auto *searchLayout = new QVBoxLayout(searchPage);
+    searchLayout->addWidget(searchBox);
+    searchLayout->addStretch();
+
+    RzPageControl1 = new QTabWidget;
+    RzPageControl1->addTab(RzTreeView1, QStringLiteral("人员信息"));
+    RzPageControl1->addTab(searchPage, QStringLiteral("搜索"));
+
+    ToolBar1 = new QToolBar;
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *addMenu = new QMenu(this);
+    N2 = addMenu->addAction(QStringLiteral("员工信息"));
+    N3 = addMenu->addAction(QStringLiteral("客户信息"));
+    N5 = addMenu->addAction(QStringLiteral("供货商信息"));
+    ToolButton1 = new QToolButton;
+    ToolButton1->setText(QStringLiteral("新增"));
+    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    ToolButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolButton1->setMenu(addMenu);
+    ToolButton1->setPopupMode(QToolButton::InstantPopup);
+    ToolBar1->addWidget(ToolButton1);
+    ToolButton2 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("编辑"));
+    ToolButton3 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("删除"));
+    ToolBar1->addSeparator();
+    ToolButton5 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("刷新"));
+    ToolButton6 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("打印"));
+    ToolBar1->addSeparator();
+    auto *viewMenu = new QMenu(this);
+    N1 = viewMenu->addAction(QStringLiteral("缩略图"));
+    N4 = viewMenu->addAction(QStringLiteral("详细列表"));
+    ToolButton8 = new QToolButton;
+    ToolButton8->setText(QStringLiteral("查看"));
+    ToolButton8->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    ToolButton8->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolButton8->setMenu(viewMenu);
+    ToolButton8->setPopupMode(QToolButton::InstantPopup);
+    ToolBar1->addWidget(ToolButton8);
+    ToolBar1->addSeparator();
+    ToolButton10 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+
+    RzListView1 = new PeopleListView;
+    RzStringGrid1 = new StringGrid;
+    auto *lists = new QWidget;
+    auto *stack = new QStackedLayout(lists);
+    stack->addWidget(RzListView1);
+    stack->addWidget(RzStringGrid1);
+    stack->setCurrentWidget(RzListView1);
+
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(ToolBar1);
+    rightLayout->addWidget(lists);
+
+    auto *splitter = new QSplitter;
+    splitter->addWidget(RzPageControl1);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 800});
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, &THumanForm::RzTreeView1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &THumanForm::SpeedButton1Click);
+    connect(N2, &QAction::triggered, this, [this] { openEditor(PersonKind::Employees); });
+    connect(N3, &QAction::triggered, this, [this] { openEditor(PersonKind::Customers); });
+    connect(N5, &QAction::triggered, this, [this] { openEditor(PersonKind::Suppliers); });
+    connect(ToolButton2, &QAction::triggered, this, &THumanForm::ToolButton2Click);
+    connect(ToolButton3, &QAction::triggered, this, &THumanForm::ToolButton3Click);
+    connect(ToolButton5, &QAction::triggered, this, &THumanForm::reloadTree);
+    connect(ToolButton6, &QAction::triggered, this, &THumanForm::ToolButton6Click);
+    connect(N1, &QAction::triggered, this, [this] { RzListView1->setStyle(PeopleListView::Style::LargeIcons); });
+    connect(N4, &QAction::triggered, this, [this] { RzListView1->setStyle(PeopleListView::Style::Details); });
+    connect(ToolButton10, &QAction::triggered, this, &QWidget::close);
+    connect(RzListView1, &PeopleListView::clicked, this, &THumanForm::RzListView1Click);
+    connect(RzListView1, &PeopleListView::doubleClicked, this, &THumanForm::RzListView1DblClick);
+    connect(RzStringGrid1, &StringGrid::cellSelected, this, &THumanForm::RzStringGrid1SelectCell);
+    connect(RzStringGrid1, &StringGrid::cellDoubleClicked, this, &THumanForm::RzStringGrid1DblClick);
+
+    RzListView1->setColumns(EmployeeColumns, EmployeeWidths);
+    reloadTree();
+}
+
+void THumanForm::reloadTree()
+{
+    QList<PersonRoot> roots;
+    if (!guarded([&] { roots = loadPersonnelTree(DM().POSADOConn); }))
+        return;
+    RzTreeView1->clear();
+    const QIcon rootIcon = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    const QIcon groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon recordIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const PersonRoot &root : roots) {
+        auto *rootNode = new QTreeWidgetItem(RzTreeView1, {personKindText(root.kind)});
+        rootNode->setIcon(0, rootIcon);
+        for (const PersonGroup &group : root.groups) {
+            auto *groupNode = new QTreeWidgetItem(rootNode, {group.text});
+            groupNode->setIcon(0, groupIcon);
+            for (const QString &name : group.names)
+                (new QTreeWidgetItem(groupNode, {name}))->setIcon(0, recordIcon);
+        }
+    }
+    clearGrid(RzStringGrid1);
+    RzListView1->clearItems();
+}
+
+QTreeWidgetItem *THumanForm::selectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = RzTreeView1->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+int THumanForm::levelOf(const QTreeWidgetItem *node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+PersonKind THumanForm::kindOf(const QTreeWidgetItem *node)
+{
+    while (node->parent())
+        node = node->parent();
+    for (PersonKind kind : personKinds())
+        if (personKindText(kind) == node->text(0))
+            return kind;
+    return PersonKind::Employees;
+}
+
+void THumanForm::showKind(PersonKind kind, const PersonFilter &filter)
+{
+    auto *stack = static_cast<QStackedLayout *>(RzListView1->parentWidget()->layout());
+    if (kind == PersonKind::Employees) {
+        showEmployees(filter);
+        stack->setCurrentWidget(RzListView1);
+    } else {
+        showGrid(kind, filter);
+        stack->setCurrentWidget(RzStringGrid1);
+    }
+    m_kindOnShow = kind;
+}
+
+void THumanForm::showEmployees(const PersonFilter &filter)
+{
+    RzListView1->setColumns(EmployeeColumns, EmployeeWidths);
+    QList<QStringList> rows;
+    if (!guarded([&] { rows = listPeople(DM().POSADOConn, PersonKind::Employees, filter); }))
+        return;
+    for (const QStringList &row : rows)
+        RzListView1->addItem(row.value(0), row.mid(1), row.value(1) == QStringLiteral("男"));
+}
+
+void THumanForm::showGrid(PersonKind kind, const PersonFilter &filter)
+{
+    clearGrid(RzStringGrid1);
+    QList<QStringList> rows;
+    if (!guarded([&] { rows = listPeople(DM().POSADOConn, kind, filter); }))
+        return;
+    const GridColumns &columns = gridColumns(kind);
+    RzStringGrid1->setColCount(int(columns.headers.size()));
+    RzStringGrid1->setColWidths(columns.widths);
+    RzStringGrid1->setRowCount(rows.isEmpty() ? 2 : int(rows.size()) + 1);
+    for (int c = 0; c < columns.headers.size(); ++c)
+        RzStringGrid1->setCell(c, 0, columns.headers[c]);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            RzStringGrid1->setCell(c, r + 1, rows[r][c]);
+}
+
+void THumanForm::RzTreeView1Click()
+{
+    const QTreeWidgetItem *node = selectedNode();
+    if (!node)
+        return;
+    m_searchMode = false;
+    showKind(kindOf(node), PersonFilter{false, levelOf(node), node->text(0)});
+}
+
+void THumanForm::SpeedButton1Click()
+{
+    if (Edit1->text().isEmpty())
+        return;
+    m_searchMode = true;
+    showKind(personKinds().at(ComboBox1->currentIndex()), PersonFilter{true, 0, Edit1->text()});
+}
+
+std::optional<PersonKind> THumanForm::kindToActOn() const
+{
+    if (m_searchMode)
+        return personKinds().at(ComboBox1->currentIndex());
+    if (const QTreeWidgetItem *node = selectedNode())
+        return kindOf(node);
+    return std::nullopt;
+}
+
+void THumanForm::openEditor(PersonKind kind)
+{
+    switch (kind) {
+    case PersonKind::Employees: {
+        TEmployeeForm dialog(this);
+        showModal(dialog);
+        break;
+    }
+    case PersonKind::Customers: {
+        TCustomerForm dialog(this);
+        showModal(dialog);
+        break;
+    }
+    case PersonKind::Suppliers: {
+        TManufactoryForm dialog(this);
+        showModal(dialog);
+        break;
+    }
+    }
+}
+
+void THumanForm::ToolButton2Click()
+{
+    // The flag is set only when an editor opens to clear it again, so that a
+    // later 新增 still opens on a new record.
+    if (const auto kind = kindToActOn()) {
+        globals().editMode = QStringLiteral("Edit");
+        openEditor(*kind);
+    }
+}
+
+void THumanForm::ToolButton3Click()
+{
+    const QString key = globals().editorKey;
+    PersonKind kind;
+    DeleteScope scope = DeleteScope::Name;
+    QString value = key;
+    if (m_searchMode) {
+        kind = personKinds().at(ComboBox1->currentIndex());
+    } else {
+        const QTreeWidgetItem *node = selectedNode();
+        if (!node)
+            return;
+        kind = kindOf(node);
+        const int level = levelOf(node);
+        if (key.isEmpty() && level == 0)
+            scope = DeleteScope::All;
+        else if (key.isEmpty() && level == 1) {
+            scope = DeleteScope::Group;
+            value = node->text(0);
+        }
+    }
+    Database &db = DM().POSADOConn;
+    qint64 candidates = 0;
+    if (!guarded([&] { candidates = countToDelete(db, kind, scope, value); }))
+        return;
+    // One click must not mark a whole group of records unasked.
+    const bool many = scope != DeleteScope::Name || candidates > 1;
+    if (many && !messages().question(QStringLiteral("你确定要删除")))
+        return;
+    qint64 marked = 0;
+    if (!guarded([&] { marked = markDeleted(db, kind, scope, value); }))
+        return;
+    messages().information(many ? QStringLiteral("数据删除成功\n共删除 %1 条记录").arg(marked)
+                                 : QStringLiteral("数据删除成功"));
+    guarded([&] { writeLog(db, QStringLiteral("删除人员资料信息")); });
+}
+
+void THumanForm::ToolButton6Click()
+{
+    if (!selectedNode() || !m_kindOnShow || *m_kindOnShow == PersonKind::Employees)
+        return;
+    // The customer list answers one variable more than its template prints.
+    if (*m_kindOnShow == PersonKind::Customers)
+        showGridReport(this, *RzStringGrid1, reportTemplate(ReportId::CustomerList), gridCells(*RzStringGrid1, 13));
+    else
+        showGridReport(this, *RzStringGrid1, reportTemplate(ReportId::SupplierList), gridCells(*RzStringGrid1, 7));
+}
+
+void THumanForm::RzListView1Click()
+{
+    const QString caption = RzListView1->selectedCaption();
+    if (!caption.isEmpty())
+        globals().editorKey = caption;
+}
+
+void THumanForm::RzListView1DblClick()
+{
+    const QString caption = RzListView1->selectedCaption();
+    if (caption.isEmpty())
+        return;
+    globals().editorKey = caption;
+    globals().editMode = QStringLiteral("Edit");
+    openEditor(PersonKind::Employees);
+}
+
+void THumanForm::RzStringGrid1SelectCell(int, int row)
+{
+    globals().editorKey = RzStringGrid1->cell(0, row);
+}
+
+void THumanForm::RzStringGrid1DblClick()
+{
+    const auto kind = kindToActOn();
+    if (kind && *kind != PersonKind::Employees) {
+        globals().editMode = QStringLiteral("Edit");
+        openEditor(*kind);
+    }
+}
