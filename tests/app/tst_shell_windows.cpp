@@ -92,6 +92,7 @@ private Q_SLOTS:
     void refreshShowsAlerts();
     void closingMarksOffline();
     void tabSetSitsOverTheStatusBar();
+    void childOpensOnceAndClosingRemovesItsTab();
 };
 
 void TestShellWindows::firstLoginCreatesAdministratorInOnePress()
@@ -272,6 +273,35 @@ void TestShellWindows::tabSetSitsOverTheStatusBar()
     QCOMPARE(form.StatusBar1->height(), 28);
     QCOMPARE(form.StatusPanels[0]->width(), 180);
     QCOMPARE(form.StatusPanels[2]->width(), 200);
+}
+
+void TestShellWindows::childOpensOnceAndClosingRemovesItsTab()
+{
+    Fixture f;
+    QVERIFY(logIn(f.dm.POSADOConn, QStringLiteral("administrator"), QString()));
+    TMainForm form(f.store);
+    form.show();
+    QAction *emp = form.action(QStringLiteral("Emp"));
+    QVERIFY(emp->isEnabled());
+    emp->trigger();
+    QWidget *first = form.child(11);
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), QStringLiteral("HumanForm"));
+    QVERIFY(first->parentWidget()->isMaximized());
+    emp->trigger();
+    QCOMPARE(form.child(11), first);
+    QCOMPARE(form.MdiArea->subWindowList().size(), 1);
+    QCOMPARE(form.TabSet1->count(), 1);
+    QCOMPARE(form.TabSet1->tabText(0), QStringLiteral("人员信息"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Logs WHERE L_OPERATE='登陆人员信息查看'")), 2);
+
+    first->close();
+    QTRY_COMPARE(form.TabSet1->count(), 0);
+    QTRY_COMPARE(form.MdiArea->subWindowList().size(), 0);
+    QVERIFY(!form.child(11));
+    emp->trigger();
+    QVERIFY(form.child(11));
+    QCOMPARE(form.TabSet1->count(), 1);
 }
 
 QTEST_MAIN(TestShellWindows)
