@@ -5,11 +5,15 @@
 #include "shell/QtMessageService.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QSettings>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The pictures live in a static library: pull them in whatever links first.
+    Q_INIT_RESOURCE(resources);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.png")));
     QApplication::setOrganizationName(QStringLiteral("Mirevo"));
     QApplication::setApplicationName(QStringLiteral("mirevo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Mirevo业务管理系统"));

@@ -5,6 +5,7 @@
 #include "shell/Guard.h"
 #include "shell/Login.h"
 #include "shell/Permissions.h"
+#include "shell/TAboutForm.h"
 #include "shell/TConfigForm.h"
 #include "shell/TDM.h"
 #include "shell/WindowCatalog.h"
@@ -21,8 +22,6 @@
 #include <QToolBar>
 
 namespace {
-
-const QString MakerAddress = QStringLiteral("https://mirevo.example.com");
 
 const ChildWindowKind *childKind(int code)
 {
@@ -45,7 +44,7 @@ const DialogKind *dialogKind(const QString &item)
 TMainForm::TMainForm(ConnectionStore &store, QWidget *parent) : QMainWindow(parent), m_store(store)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Mirevo业务管理系统--") + MakerAddress);
+    setWindowTitle(QStringLiteral("Mirevo业务管理系统--") + TAboutForm::makerAddress());
     setWindowIcon(QIcon(QStringLiteral(":/app-icon.png")));
 
     MdiArea = new QMdiArea(this);

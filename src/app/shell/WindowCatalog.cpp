@@ -1,14 +1,19 @@
 #include "shell/WindowCatalog.h"
 
+#include "masterdata/THumanForm.h"
+#include "masterdata/TProductForm.h"
+#include "shell/TAboutForm.h"
+#include "shell/THelpForm.h"
+
 #include <QWidget>
 
 const std::vector<ChildWindowKind> &childWindowKinds()
 {
     static const std::vector<ChildWindowKind> kinds = {
         {11, QStringLiteral("HumanForm"), QStringLiteral("人员信息"), QStringLiteral("Emp"),
-         QStringLiteral("登陆人员信息查看"), {}},
+         QStringLiteral("登陆人员信息查看"), [](QWidget *parent) -> QWidget * { return new THumanForm(parent); }},
         {12, QStringLiteral("ProductForm"), QStringLiteral("产品信息"), QStringLiteral("Product"),
-         QStringLiteral("登陆查看产品信息"), {}},
+         QStringLiteral("登陆查看产品信息"), [](QWidget *parent) -> QWidget * { return new TProductForm(parent); }},
         {21, QStringLiteral("AccountRegForm"), QStringLiteral("帐簿明细"), QStringLiteral("ACCOUNT"),
          QStringLiteral("登陆帐簿明细明细"), {}},
         {22, QStringLiteral("FinanceForm"), QStringLiteral("帐款明细"), QStringLiteral("FINANCE"),
@@ -34,9 +39,9 @@ const std::vector<DialogKind> &dialogKinds()
         {QStringLiteral("ToolButton2"), QStringLiteral("登陆查看约定结款/付款"), {}},
         {QStringLiteral("ToolButton7"), QStringLiteral("登陆个人助理"), {}},
         {QStringLiteral("SetPass"), QString(), {}},
-        {QStringLiteral("ABOUT"), QString(), {}},
-        {QStringLiteral("SHELP"), QString(), {}},
-        {QStringLiteral("ToolButton3"), QString(), {}},
+        {QStringLiteral("ABOUT"), QString(), [](QWidget *parent) { TAboutForm(parent).exec(); }},
+        {QStringLiteral("SHELP"), QString(), [](QWidget *parent) { THelpForm(parent).exec(); }},
+        {QStringLiteral("ToolButton3"), QString(), [](QWidget *parent) { THelpForm(parent).exec(); }},
     };
     return kinds;
 }
