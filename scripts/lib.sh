@@ -8,12 +8,12 @@ BUILD_DIR="${MIREVO_BUILD_DIR:-$ROOT/build}"
 RUN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  qtkeychain-qt6-dev libsodium-dev
+  qtkeychain-qt6-dev libsodium-dev libxlsxwriter-dev
   fonts-noto-cjk
 )
 # Packages only the test suite needs on top.
 TEST_PACKAGES=(
-  postgresql
+  postgresql poppler-utils
 )
 
 as_root() {

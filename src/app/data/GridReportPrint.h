@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/GridReport.h"
+
+#include <functional>
+
+class QWidget;
+class StringGrid;
+
+// Printing a list window's grid: the window's print button calls
+// showGridReport with its grid, the template it prints and its value
+// callback; the engine walks the records 0 .. rowCount() - 1 (header row
+// first), prepares the pages and opens the preview, from which the user
+// prints, saves a PDF or exports the table.
+
+// The usual callback: "Cellk" (any case, k up to `cells`) reads column
+// k - 1 + columnOffset of the record's grid row.
+ReportValueCallback gridCells(const StringGrid &grid, int cells, int columnOffset = 0);
+// The same for a window that writes its own callback.
+void answerGridCell(const StringGrid &grid, const QString &name, int record, int cells, int columnOffset,
+                    QString &value);
+
+// Prepares the report and shows it in the modal preview.
+void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,
+                    const ReportValueCallback &callback);
+
+// Prepares the report and writes its pages as PDF, without a window.
+bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
+                           const ReportValueCallback &callback, QString *error = nullptr);
+
+// Tests of the windows take the resolved report here instead of a preview
+// opening. Returns the presenter replaced; an empty one restores the preview.
+using GridReportPresenter = std::function<void(const GridReport &report)>;
+GridReportPresenter setGridReportPresenter(GridReportPresenter presenter);

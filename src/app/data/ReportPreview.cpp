@@ -1,0 +1,360 @@
+#include "data/ReportPreview.h"
+
+#include "data/GridExport.h"
+#include "data/GridReportPrint.h"
+#include "data/StringGrid.h"
+#include "shell/MessageService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPageGap = 16;
+const double kZoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
+
+QString plainTitle(const QString &title)
+{
+    QString t = title;
+    t.remove(u'_');
+    return t.trimmed();
+}
+
+} // namespace
+
+// The pages one under another, each painted straight from the layout.
+class ReportPagesView : public QWidget
+{
+public:
+    ReportPagesView(const PreparedReport &report, QWidget *parent) : QWidget(parent), m_report(report)
+    {
+        setAutoFillBackground(false);
+        relayout();
+    }
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom)
+    {
+        m_zoom = qBound(0.1, zoom, 5.0);
+        relayout();
+        update();
+    }
+
+    // Pixels per template unit.
+    double scale() const { return m_zoom * logicalDpiX() / 96.0; }
+    QSizeF pageSize() const
+    {
+        return QSizeF(m_report.geometry().pageWidth * scale(), m_report.geometry().pageHeight * scale());
+    }
+    QRectF pageRect(int page) const
+    {
+        const QSizeF size = pageSize();
+        const double x = qMax(double(kPageGap), (width() - size.width()) / 2);
+        return QRectF(QPointF(x, kPageGap + page * (size.height() + kPageGap)), size);
+    }
+    int pageAt(double y) const
+    {
+        const double step = pageSize().height() + kPageGap;
+        return qBound(0, int((y - kPageGap / 2.0) / step), m_report.pageCount() - 1);
+    }
+    QRectF cellRect(const ReportCellRef &ref) const
+    {
+        const QRectF r = m_report.rectOf(ref);
+        const QPointF origin = pageRect(m_report.pageOf(ref)).topLeft();
+        return QRectF(origin + r.topLeft() * scale(), r.size() * scale());
+    }
+
+    void setMark(const ReportCellRef &mark)
+    {
+        m_mark = mark;
+        update();
+    }
+    const ReportCellRef &mark() const { return m_mark; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(128, 128, 128));
+        const int first = pageAt(event->rect().top());
+        const int last = pageAt(event->rect().bottom());
+        for (int page = first; page <= last; ++page) {
+            const QRectF sheet = pageRect(page);
+            painter.fillRect(sheet.translated(3, 3), QColor(70, 70, 70));
+            painter.fillRect(sheet, Qt::white);
+            painter.save();
+            painter.translate(sheet.topLeft());
+            painter.scale(m_zoom, m_zoom);
+            m_report.paintPage(painter, page, m_mark);
+            painter.restore();
+        }
+    }
+
+private:
+    void relayout()
+    {
+        const QSizeF size = pageSize();
+        setFixedSize(int(size.width()) + 2 * kPageGap,
+                     int(m_report.pageCount() * (size.height() + kPageGap)) + kPageGap);
+    }
+
+    const PreparedReport &m_report;
+    double m_zoom = 1.0;
+    ReportCellRef m_mark;
+};
+
+ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
+    : QDialog(parent), m_report(std::move(report))
+{
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(plainTitle(m_report.layout().title)));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addAction(QStringLiteral("打印…"), this, [this] { printWithDialog(); });
+    bar->addAction(QStringLiteral("保存为 PDF…"), this, [this] { saveAsPdf(); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("导出 Excel…"), this, [this] { exportTable(true); });
+    bar->addAction(QStringLiteral("导出 CSV…"), this, [this] { exportTable(false); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("缩小"), this, [this] { zoomOut(); });
+    m_zoomBox = new QComboBox(bar);
+    for (double step : kZoomSteps)
+        m_zoomBox->addItem(QStringLiteral("%1%").arg(qRound(step * 100)), step);
+    m_zoomBox->addItem(QStringLiteral("页宽"), 0.0);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        const double value = m_zoomBox->itemData(index).toDouble();
+        if (value > 0)
+            setZoom(value);
+        else
+            fitWidth();
+    });
+    bar->addWidget(m_zoomBox);
+    bar->addAction(QStringLiteral("放大"), this, [this] { zoomIn(); });
+    bar->addSeparator();
+    m_findEdit = new QLineEdit(bar);
+    m_findEdit->setPlaceholderText(QStringLiteral("查找内容"));
+    m_findEdit->setClearButtonEnabled(true);
+    m_findEdit->setMaximumWidth(200);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
+    bar->addWidget(m_findEdit);
+    bar->addAction(QStringLiteral("查找"), this, [this] { findNext(m_findEdit->text()); });
+    bar->addSeparator();
+    m_pageLabel = new QLabel(bar);
+    bar->addWidget(m_pageLabel);
+    auto *spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+    bar->addAction(QStringLiteral("关闭"), this, &QDialog::reject);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_pages = new ReportPagesView(m_report, m_scroll);
+    m_scroll->setWidget(m_pages);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePageLabel(); });
+
+    m_status = new QLabel(this);
+    m_status->setContentsMargins(6, 2, 6, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_status);
+
+    resize(1024, 760);
+    updateZoomBox();
+    updatePageLabel();
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+double ReportPreviewDialog::zoom() const
+{
+    return m_pages->zoom();
+}
+
+void ReportPreviewDialog::setZoom(double zoom)
+{
+    const int page = currentPage();
+    m_pages->setZoom(zoom);
+    m_scroll->verticalScrollBar()->setValue(int(m_pages->pageRect(page).top()) - kPageGap);
+    updateZoomBox();
+    updatePageLabel();
+}
+
+void ReportPreviewDialog::zoomIn()
+{
+    for (double step : kZoomSteps) {
+        if (step > zoom() + 1e-6) {
+            setZoom(step);
+            return;
+        }
+    }
+}
+
+void ReportPreviewDialog::zoomOut()
+{
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+        if (*it < zoom() - 1e-6) {
+            setZoom(*it);
+            return;
+        }
+    }
+}
+
+void ReportPreviewDialog::fitWidth()
+{
+    const double available = m_scroll->viewport()->width() - 2 * kPageGap;
+    const double pageAtOne = m_report.geometry().pageWidth * m_pages->logicalDpiX() / 96.0;
+    setZoom(available / pageAtOne);
+}
+
+void ReportPreviewDialog::updateZoomBox()
+{
+    int index = m_zoomBox->count() - 1; // 页宽 for any other zoom
+    for (int i = 0; i + 1 < m_zoomBox->count(); ++i) {
+        if (qAbs(m_zoomBox->itemData(i).toDouble() - zoom()) < 1e-6)
+            index = i;
+    }
+    m_zoomBox->setCurrentIndex(index);
+}
+
+int ReportPreviewDialog::currentPage() const
+{
+    return m_pages->pageAt(m_scroll->verticalScrollBar()->value() + kPageGap);
+}
+
+void ReportPreviewDialog::updatePageLabel()
+{
+    m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(currentPage() + 1).arg(m_report.pageCount()));
+}
+
+bool ReportPreviewDialog::findNext(const QString &text)
+{
+    const ReportCellRef found = m_report.find(text, m_pages->mark());
+    m_pages->setMark(found);
+    if (!found.isValid()) {
+        m_status->setText(text.isEmpty() ? QString() : QStringLiteral("未找到“%1”").arg(text));
+        return false;
+    }
+    const QRectF r = m_pages->cellRect(found);
+    m_scroll->ensureVisible(int(r.center().x()), int(r.center().y()), int(r.width() / 2) + 40,
+                            int(r.height() / 2) + 40);
+    m_status->setText(QStringLiteral("第 %1 页").arg(m_report.pageOf(found) + 1));
+    updatePageLabel();
+    return true;
+}
+
+ReportCellRef ReportPreviewDialog::currentMatch() const
+{
+    return m_pages->mark();
+}
+
+void ReportPreviewDialog::printWithDialog()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(m_report.layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
+                                                                                            : QPageLayout::Portrait);
+    printer.setDocName(plainTitle(m_report.layout().title));
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, m_report.pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_report.print(printer);
+}
+
+void ReportPreviewDialog::saveAsPdf()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = plainTitle(m_report.layout().title);
+    if (name.isEmpty())
+        name = QStringLiteral("报表");
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为 PDF"),
+                                                QDir(dir).filePath(name + QStringLiteral(".pdf")),
+                                                QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    QString error;
+    if (!m_report.writePdf(path, &error))
+        messages().error(QStringLiteral("保存失败：%1").arg(error));
+}
+
+void ReportPreviewDialog::exportTable(bool xlsx)
+{
+    exportTableInteractively(this, m_report.report().rows, m_report.layout().cellWidths,
+                             xlsx ? TableFormat::Xlsx : TableFormat::Csv, plainTitle(m_report.layout().title));
+}
+
+// Entry points of the list windows.
+
+namespace {
+
+GridReportPresenter &presenter()
+{
+    static GridReportPresenter p;
+    return p;
+}
+
+} // namespace
+
+ReportValueCallback gridCells(const StringGrid &grid, int cells, int columnOffset)
+{
+    return [&grid, cells, columnOffset](const QString &name, int record, QString &value) {
+        answerGridCell(grid, name, record, cells, columnOffset, value);
+    };
+}
+
+void answerGridCell(const StringGrid &grid, const QString &name, int record, int cells, int columnOffset,
+                    QString &value)
+{
+    answerCellVariable(name, record, cells, columnOffset,
+                       [&grid](int col, int row) { return grid.cell(col, row); }, value);
+}
+
+void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,
+                    const ReportValueCallback &callback)
+{
+    GridReport report = resolveGridReport(layout, grid.rowCount(), callback);
+    if (presenter()) {
+        presenter()(report);
+        return;
+    }
+    ReportPreviewDialog preview(PreparedReport(std::move(report)), parent);
+    preview.exec();
+}
+
+bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
+                           const ReportValueCallback &callback, QString *error)
+{
+    const PreparedReport prepared(resolveGridReport(layout, grid.rowCount(), callback));
+    return prepared.writePdf(path, error);
+}
+
+GridReportPresenter setGridReportPresenter(GridReportPresenter p)
+{
+    GridReportPresenter previous = std::move(presenter());
+    presenter() = std::move(p);
+    return previous;
+}

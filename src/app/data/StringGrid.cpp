@@ -1,0 +1,456 @@
+#include "data/StringGrid.h"
+
+#include "data/GridExport.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMap>
+#include <QMenu>
+
+#include <vector>
+
+// Cells of the grid in one row-major block, the header row and the fixed
+// column included; the model shows rows 1.. as its rows and, with a fixed
+// column, columns 1.. as its columns.
+class StringGridModel : public QAbstractTableModel
+{
+public:
+    explicit StringGridModel(QObject *parent) : QAbstractTableModel(parent) { m_cells.resize(size_t(m_rows * m_cols)); }
+
+    int gridRows() const { return m_rows; }
+    int gridCols() const { return m_cols; }
+    bool fixed() const { return m_fixed; }
+    // True while rows or columns are being added or removed.
+    bool reshaping() const { return m_reshaping; }
+
+    const QString &cell(int col, int row) const { return m_cells[size_t(row) * size_t(m_cols) + size_t(col)]; }
+
+    void setCell(int col, int row, const QString &text)
+    {
+        QString &slot = m_cells[size_t(row) * size_t(m_cols) + size_t(col)];
+        if (slot == text)
+            return;
+        slot = text;
+        if (row == 0)
+            m_headerDirty = true;
+        else if (m_fixed && col == 0)
+            m_rowHeaderDirty = true;
+        else
+            m_dataDirty = true;
+        scheduleFlush();
+    }
+
+    void setGridRows(int rows)
+    {
+        rows = qMax(1, rows);
+        if (rows == m_rows)
+            return;
+        m_reshaping = true;
+        if (rows > m_rows) {
+            beginInsertRows(QModelIndex(), m_rows - 1, rows - 2);
+            m_cells.resize(size_t(rows) * size_t(m_cols));
+            m_rows = rows;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), rows - 1, m_rows - 2);
+            m_cells.resize(size_t(rows) * size_t(m_cols));
+            m_cells.shrink_to_fit();
+            m_rows = rows;
+            endRemoveRows();
+        }
+        m_reshaping = false;
+    }
+
+    void setGridCols(int cols)
+    {
+        cols = qMax(1, cols);
+        if (cols == m_cols)
+            return;
+        std::vector<QString> cells(size_t(m_rows) * size_t(cols));
+        const int keep = qMin(cols, m_cols);
+        for (int r = 0; r < m_rows; ++r) {
+            for (int c = 0; c < keep; ++c)
+                cells[size_t(r) * size_t(cols) + size_t(c)] = std::move(m_cells[size_t(r) * size_t(m_cols) + size_t(c)]);
+        }
+        const int oldModelCols = modelCols(m_cols);
+        const int newModelCols = modelCols(cols);
+        m_reshaping = true;
+        if (newModelCols > oldModelCols)
+            beginInsertColumns(QModelIndex(), oldModelCols, newModelCols - 1);
+        else if (newModelCols < oldModelCols)
+            beginRemoveColumns(QModelIndex(), newModelCols, oldModelCols - 1);
+        m_cells = std::move(cells);
+        m_cols = cols;
+        if (newModelCols > oldModelCols)
+            endInsertColumns();
+        else if (newModelCols < oldModelCols)
+            endRemoveColumns();
+        m_reshaping = false;
+        m_headerDirty = true;
+        scheduleFlush();
+    }
+
+    void setFixed(bool fixed)
+    {
+        if (fixed == m_fixed)
+            return;
+        m_reshaping = true;
+        beginResetModel();
+        m_fixed = fixed;
+        endResetModel();
+        m_reshaping = false;
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : m_rows - 1;
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : modelCols(m_cols);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return cell(index.column() + (m_fixed ? 1 : 0), index.row() + 1);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant();
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (orientation == Qt::Horizontal) {
+            const int col = section + (m_fixed ? 1 : 0);
+            return col < m_cols ? cell(col, 0) : QString();
+        }
+        if (m_fixed && section + 1 < m_rows)
+            return cell(0, section + 1);
+        return QString();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+private:
+    int modelCols(int cols) const { return qMax(0, cols - (m_fixed ? 1 : 0)); }
+
+    // The view hears of changed texts once, when the event loop next runs:
+    // filling thousands of cells costs no signal per cell.
+    void scheduleFlush()
+    {
+        if (m_flushPending)
+            return;
+        m_flushPending = true;
+        QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    }
+
+    void flush()
+    {
+        m_flushPending = false;
+        const int rows = rowCount();
+        const int cols = columnCount();
+        if (m_dataDirty && rows > 0 && cols > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rows - 1, cols - 1), {Qt::DisplayRole});
+        if (m_headerDirty && cols > 0)
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, cols - 1);
+        if (m_rowHeaderDirty && rows > 0)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, rows - 1);
+        m_dataDirty = m_headerDirty = m_rowHeaderDirty = false;
+    }
+
+    std::vector<QString> m_cells;
+    int m_rows = 2;
+    int m_cols = 5;
+    bool m_fixed = false;
+    bool m_reshaping = false;
+    bool m_flushPending = false;
+    bool m_dataDirty = false;
+    bool m_headerDirty = false;
+    bool m_rowHeaderDirty = false;
+};
+
+namespace {
+
+constexpr int kDefaultColWidth = 64;
+
+QString flattened(QString text)
+{
+    // A tab or line break inside a cell would split it on pasting.
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+StringGrid::StringGrid(QWidget *parent)
+    : QTableView(parent), m_model(new StringGridModel(this)), m_menu(new QMenu(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    // Narrow columns show the start of their text, as the old grids did.
+    setTextElideMode(Qt::ElideNone);
+
+    QHeaderView *top = horizontalHeader();
+    top->setMinimumSectionSize(0);
+    top->setDefaultSectionSize(kDefaultColWidth);
+    top->setSectionResizeMode(QHeaderView::Interactive);
+    top->setHighlightSections(false);
+    top->setSectionsClickable(false);
+    top->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    QHeaderView *side = verticalHeader();
+    side->setSectionResizeMode(QHeaderView::Fixed);
+    side->setMinimumSectionSize(0);
+    side->setDefaultSectionSize(fontMetrics().height() + 8);
+    side->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    side->setHighlightSections(false);
+    side->setSectionsClickable(false);
+    side->hide();
+
+    m_copyAction = new QAction(QStringLiteral("复制"), this);
+    m_copyAction->setShortcut(QKeySequence::Copy);
+    m_copyAction->setShortcutVisibleInContextMenu(true);
+    connect(m_copyAction, &QAction::triggered, this, [this] { copySelection(); });
+    m_menu->addAction(m_copyAction);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("导出到 Excel (.xlsx)…"), this, [this] { exportTo(true); });
+    m_menu->addAction(QStringLiteral("导出为 CSV…"), this, [this] { exportTo(false); });
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        Q_EMIT cellClicked(gridCol(index.column()), index.row() + 1);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        Q_EMIT cellDoubleClicked(gridCol(index.column()), index.row() + 1);
+    });
+    applyWidths();
+}
+
+StringGrid::~StringGrid() = default;
+
+int StringGrid::colCount() const
+{
+    return m_model->gridCols();
+}
+
+void StringGrid::setColCount(int count)
+{
+    m_model->setGridCols(count);
+    applyWidths();
+}
+
+int StringGrid::rowCount() const
+{
+    return m_model->gridRows();
+}
+
+void StringGrid::setRowCount(int count)
+{
+    m_model->setGridRows(count);
+}
+
+QString StringGrid::cell(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return QString();
+    return m_model->cell(col, row);
+}
+
+void StringGrid::setCell(int col, int row, const QString &text)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    m_model->setCell(col, row, text);
+}
+
+int StringGrid::colWidth(int col) const
+{
+    return col >= 0 && col < m_widths.size() ? m_widths.at(col) : kDefaultColWidth;
+}
+
+void StringGrid::setColWidth(int col, int width)
+{
+    if (col < 0)
+        return;
+    while (m_widths.size() <= col)
+        m_widths.append(kDefaultColWidth);
+    m_widths[col] = qMax(0, width);
+    applyWidths();
+}
+
+void StringGrid::setColWidths(std::initializer_list<int> widths)
+{
+    setColWidths(QList<int>(widths));
+}
+
+void StringGrid::setColWidths(const QList<int> &widths)
+{
+    for (qsizetype c = 0; c < widths.size(); ++c) {
+        while (m_widths.size() <= c)
+            m_widths.append(kDefaultColWidth);
+        m_widths[c] = qMax(0, widths.at(c));
+    }
+    applyWidths();
+}
+
+QList<int> StringGrid::colWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < colCount(); ++c)
+        widths.append(colWidth(c));
+    return widths;
+}
+
+void StringGrid::setFixedColumn(bool fixed)
+{
+    if (fixed == m_fixedColumn)
+        return;
+    m_fixedColumn = fixed;
+    m_model->setFixed(fixed);
+    verticalHeader()->setVisible(fixed);
+    applyWidths();
+}
+
+void StringGrid::applyWidths()
+{
+    QHeaderView *top = horizontalHeader();
+    for (int m = 0; m < m_model->columnCount(); ++m)
+        top->resizeSection(m, colWidth(gridCol(m)));
+    if (m_fixedColumn)
+        verticalHeader()->setFixedWidth(colWidth(0));
+}
+
+int StringGrid::row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : -1;
+}
+
+int StringGrid::col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? gridCol(current.column()) : -1;
+}
+
+void StringGrid::selectCell(int col, int row)
+{
+    const QModelIndex index = m_model->index(row - 1, modelCol(col));
+    if (!index.isValid())
+        return;
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+void StringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // Rows that vanish under the selection during a refill, and the cell the
+    // view picks by itself on getting the focus, are no choice of the user's.
+    if (current.isValid() && !m_model->reshaping() && !m_focusing)
+        Q_EMIT cellSelected(gridCol(current.column()), current.row() + 1);
+}
+
+void StringGrid::focusInEvent(QFocusEvent *event)
+{
+    const bool hadCurrent = currentIndex().isValid();
+    m_focusing = true;
+    QTableView::focusInEvent(event);
+    m_focusing = false;
+    // Nothing is selected until the user picks a cell.
+    if (!hadCurrent && currentIndex().isValid() && !selectionModel()->hasSelection())
+        selectionModel()->clearCurrentIndex();
+}
+
+QString StringGrid::selectedText() const
+{
+    QMap<int, QMap<int, QString>> picked;
+    const QModelIndexList indexes = selectionModel()->selectedIndexes();
+    for (const QModelIndex &index : indexes) {
+        const int col = gridCol(index.column());
+        picked[index.row() + 1][col] = flattened(cell(col, index.row() + 1));
+    }
+    QStringList lines;
+    for (auto row = picked.cbegin(); row != picked.cend(); ++row)
+        lines.append(QStringList(row->values()).join(u'\t'));
+    return lines.join(u'\n');
+}
+
+void StringGrid::copySelection() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void StringGrid::addContextAction(QAction *action)
+{
+    m_menu->addAction(action);
+}
+
+QList<QStringList> StringGrid::table() const
+{
+    QList<QStringList> rows;
+    rows.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
+        QStringList texts;
+        texts.reserve(colCount());
+        for (int c = 0; c < colCount(); ++c)
+            texts.append(m_model->cell(c, r));
+        rows.append(texts);
+    }
+    return rows;
+}
+
+void StringGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_copyAction->setEnabled(selectionModel()->hasSelection());
+    m_menu->popup(event->globalPos());
+    event->accept();
+}
+
+void StringGrid::exportTo(bool xlsx)
+{
+    exportTableInteractively(this, table(), colWidths(), xlsx ? TableFormat::Xlsx : TableFormat::Csv);
+}
+
+void clearGrid(StringGrid *grid)
+{
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        for (int c = 0; c < grid->colCount(); ++c)
+            grid->setCell(c, r, QString());
+    }
+    grid->setRowCount(2);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+// A table as CSV for spreadsheet programs: UTF-8 with a byte order mark (so
+// they read Chinese text as such), fields separated by commas, records ended
+// by CR LF. A field holding a comma, a double quote, a line break or leading
+// or trailing blanks is quoted, its quotes doubled.
+QByteArray csvBytes(const QList<QStringList> &rows);
