@@ -15,6 +15,7 @@ namespace {
 
 // Each part draws from its own generator, so that adding a part later leaves
 // the other parts of a seed's company as they were.
+constexpr quint32 PeoplePart = 0x50454f00;
 constexpr quint32 CataloguePart = 0x43415400;
 
 struct SeriesPlan
@@ -186,6 +187,8 @@ Summary fill(Database &db, const Options &options)
 {
     Summary summary;
     Transaction transaction(db);
+    QRandomGenerator peopleRandom(options.seed ^ PeoplePart);
+    fillPeople(db, options, peopleRandom, summary);
     QRandomGenerator catalogueRandom(options.seed ^ CataloguePart);
     fillCatalogue(db, options, catalogueRandom, summary);
     transaction.commit();
