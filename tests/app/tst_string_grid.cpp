@@ -44,6 +44,7 @@ private Q_SLOTS:
     void headerRowIsTheHorizontalHeader();
     void fixedColumnIsTheRowHeader();
     void columnWidths();
+    void narrowColumnsWidenToTheirTexts();
     void clearGridLeavesTwoEmptyRows();
     void resizingKeepsCells_data();
     void resizingKeepsCells();
@@ -118,7 +119,9 @@ void TestStringGrid::fixedColumnIsTheRowHeader()
 
     grid.setFixedColumn(false);
     QCOMPARE(grid.model()->columnCount(), 6);
-    QCOMPARE(grid.horizontalHeader()->sectionSize(0), 15);
+    // As an ordinary column its texts show: it is widened to them.
+    QCOMPARE(grid.colWidth(0), 15);
+    QVERIFY(grid.horizontalHeader()->sectionSize(0) > grid.fontMetrics().horizontalAdvance(text(0, 1)));
     QVERIFY(grid.verticalHeader()->isHidden());
 }
 
@@ -135,6 +138,30 @@ void TestStringGrid::columnWidths()
     grid.setColWidth(4, 30);
     QCOMPARE(grid.horizontalHeader()->sectionSize(4), 30);
     QCOMPARE(grid.colWidths(), (QList<int>{25, 150, 90, 64, 30}));
+}
+
+void TestStringGrid::narrowColumnsWidenToTheirTexts()
+{
+    StringGrid grid;
+    grid.setColCount(4);
+    grid.setRowCount(3);
+    grid.setColWidths({30, 30, 200, 30});
+    grid.setCell(0, 0, QStringLiteral("客户名称"));
+    grid.setCell(1, 0, QStringLiteral("地点"));
+    grid.setCell(1, 1, QStringLiteral("乌鲁木齐市"));
+    grid.setCell(2, 0, QStringLiteral("地址"));
+    grid.setCell(3, 2, QString(200, QChar(u'长')));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+
+    QHeaderView *top = grid.horizontalHeader();
+    QVERIFY(top->sectionSize(0) > top->fontMetrics().horizontalAdvance(QStringLiteral("客户名称")));
+    QVERIFY(top->sectionSize(1) > grid.fontMetrics().horizontalAdvance(QStringLiteral("乌鲁木齐市")));
+    QCOMPARE(top->sectionSize(2), 200); // wide enough already
+    QCOMPARE(top->sectionSize(3), 320); // a long text widens only so far
+    // The widths the window gave stay what it reads back.
+    QCOMPARE(grid.colWidths(), (QList<int>{30, 30, 200, 30}));
 }
 
 void TestStringGrid::clearGridLeavesTwoEmptyRows()

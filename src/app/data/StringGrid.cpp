@@ -2,6 +2,7 @@
 
 #include "data/GridExport.h"
 
+#include <QFontMetrics>
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -188,6 +189,10 @@ private:
 namespace {
 
 constexpr int kDefaultColWidth = 64;
+// A column is widened to show its header and the texts of its first rows,
+// up to this width; the widths the windows give assume a smaller font.
+constexpr int kFitRows = 50;
+constexpr int kFitMaxWidth = 320;
 
 QString flattened(QString text)
 {
@@ -205,6 +210,11 @@ StringGrid::StringGrid(QWidget *parent)
     : QTableView(parent), m_model(new StringGridModel(this)), m_menu(new QMenu(this))
 {
     setModel(m_model);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { applyWidths(); });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
+        if (orientation == Qt::Horizontal)
+            applyWidths();
+    });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -337,8 +347,20 @@ void StringGrid::setFixedColumn(bool fixed)
 void StringGrid::applyWidths()
 {
     QHeaderView *top = horizontalHeader();
-    for (int m = 0; m < m_model->columnCount(); ++m)
-        top->resizeSection(m, colWidth(gridCol(m)));
+    const QFontMetrics headerMetrics = top->fontMetrics();
+    const QFontMetrics cellMetrics = fontMetrics();
+    const int rows = qMin(m_model->gridRows(), kFitRows + 1);
+    for (int m = 0; m < m_model->columnCount(); ++m) {
+        const int col = gridCol(m);
+        const int given = colWidth(col);
+        int fit = 0;
+        if (given > 0) {
+            fit = headerMetrics.horizontalAdvance(m_model->cell(col, 0)) + 12;
+            for (int row = 1; row < rows; ++row)
+                fit = qMax(fit, cellMetrics.horizontalAdvance(m_model->cell(col, row)) + 8);
+        }
+        top->resizeSection(m, qMax(given, qMin(fit, kFitMaxWidth)));
+    }
     if (m_fixedColumn)
         verticalHeader()->setFixedWidth(colWidth(0));
 }

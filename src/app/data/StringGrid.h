@@ -44,6 +44,7 @@ public:
     void setCell(int col, int row, const QString &text);
 
     // Widths in pixels; 64 until set. Widths may be set before the columns exist.
+    // A column is shown wider when its header or first rows' texts need it.
     int colWidth(int col) const;
     void setColWidth(int col, int width);
     void setColWidths(std::initializer_list<int> widths);

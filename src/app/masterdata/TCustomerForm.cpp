@@ -22,6 +22,9 @@ TCustomerForm::TCustomerForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Mirevo业务管理系统"));
     for (QLineEdit **edit : {&Edit1, &Edit7, &Edit3, &Edit8, &Edit5, &Edit4, &Edit9, &Edit6, &Edit10, &Edit11})
         *edit = new QLineEdit;
+    // Wide enough for an address or an e-mail address without scrolling.
+    for (QLineEdit *edit : {Edit1, Edit4, Edit5})
+        edit->setMinimumWidth(fontMetrics().averageCharWidth() * 34);
     ComboBox1 = new QComboBox;
     // Until the places are loaded the list holds two empty items.
     ComboBox1->addItems({QString(), QString()});

@@ -29,6 +29,7 @@ TEmployeeForm::TEmployeeForm(QWidget *parent) : QDialog(parent)
     Edit2 = new QLineEdit;
     Edit3 = new QLineEdit;
     Edit5 = new QLineEdit;
+    Edit5->setMinimumWidth(fontMetrics().averageCharWidth() * 26); // an e-mail address
     ComboBox2 = new QComboBox;
     ComboBox2->addItems({QStringLiteral("管理员"), QStringLiteral("录入员")});
     Edit6 = new QLineEdit;
