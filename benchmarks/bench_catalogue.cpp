@@ -6,33 +6,19 @@
 // Runs on SQLite unless MIREVO_TEST_ENGINE and the test server variables
 // say otherwise.
 
+#include "BenchSupport.h"
 #include "ScratchDatabase.h"
 #include "masterdata/SampleCompany.h"
 #include "masterdata/TProductForm.h"
 #include "shell/TDM.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
-namespace {
-
-qint64 timed(const std::function<void()> &action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    QCoreApplication::processEvents();
-    return timer.elapsed();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
 
     SampleCompany::Options options;
@@ -54,16 +40,16 @@ int main(int argc, char **argv)
     using Catalogue::Level;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<TProductForm> form;
-        open += timed([&] {
+        open += timedWithEvents([&] {
             form = std::make_unique<TProductForm>();
             form->resize(1200, 800);
             form->show();
         });
-        sorts += timed([&] {
+        sorts += timedWithEvents([&] {
             for (int i = 1; i < s.sorts; ++i)
                 form->NavigatorClick(Level::Sort, CatalogueNavigator::Next);
         });
-        products += timed([&] {
+        products += timedWithEvents([&] {
             const int count = form->tables().Product.count();
             for (int i = 1; i < count; ++i)
                 form->NavigatorClick(Level::Product, CatalogueNavigator::Next);

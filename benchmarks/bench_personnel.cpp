@@ -6,36 +6,21 @@
 // Runs on SQLite unless MIREVO_TEST_ENGINE and the test server variables
 // say otherwise.
 
+#include "BenchSupport.h"
 #include "ScratchDatabase.h"
-#include "data/StringGrid.h"
+#include "data/Globals.h"
 #include "masterdata/SampleCompany.h"
 #include "masterdata/THumanForm.h"
-#include "data/Globals.h"
 #include "shell/TDM.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
 
-namespace {
-
-qint64 timed(const std::function<void()> &action)
-{
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    QCoreApplication::processEvents();
-    return timer.elapsed();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     auto arg = [&](int i, int fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toInt() : fallback; };
 
@@ -58,13 +43,13 @@ int main(int argc, char **argv)
     qint64 open = 0, customers = 0, suppliers = 0, employees = 0;
     for (int round = 0; round < rounds; ++round) {
         std::unique_ptr<THumanForm> form;
-        open += timed([&] {
+        open += timedWithEvents([&] {
             form = std::make_unique<THumanForm>();
             form->resize(1200, 800);
             form->show();
         });
         auto showRoot = [&](int index) {
-            return timed([&] {
+            return timedWithEvents([&] {
                 form->RzTreeView1->setCurrentItem(form->RzTreeView1->topLevelItem(index));
                 form->RzTreeView1Click();
             });

@@ -4,6 +4,7 @@
 //
 //   build/benchmarks/bench_string_grid [rows]
 
+#include "BenchSupport.h"
 #include "data/GridReportPrint.h"
 #include "data/ReportRenderer.h"
 #include "data/StringGrid.h"
@@ -43,8 +44,7 @@ void report(const char *what, qint64 ms, qint64 kib = -1)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     constexpr int cols = 7;

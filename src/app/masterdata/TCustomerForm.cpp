@@ -5,6 +5,7 @@
 #include "masterdata/ChoiceGroup.h"
 #include "masterdata/PersonRecords.h"
 #include "masterdata/Personnel.h"
+#include "shell/DialogButtons.h"
 #include "shell/Guard.h"
 #include "shell/TDM.h"
 
@@ -55,14 +56,7 @@ TCustomerForm::TCustomerForm(QWidget *parent) : QDialog(parent)
     choices->addWidget(RadioGroup2);
     grid->addLayout(choices, (i + 1) / 2, 0, 1, 4);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
-    SpeedButton1->setDefault(true);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
-    SpeedButton2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    QHBoxLayout *buttons = okCloseButtons(SpeedButton1, SpeedButton2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
@@ -118,7 +112,7 @@ void TCustomerForm::SpeedButton1Click()
                            RadioGroup2->selectedText(), RadioGroup1->selectedText(), Edit6->text(),
                            Edit10->text(), Edit11->text()};
     Globals &g = globals();
-    const std::optional<QString> edited = g.isEditing() ? std::optional<QString>(g.editorKey) : std::nullopt;
+    const std::optional<QString> edited = g.editedKey();
     if (!guarded([&] { saveCustomer(DM().POSADOConn, edited, r); }))
         return;
     g.editMode.clear();

@@ -3,6 +3,7 @@
 #include "data/Globals.h"
 #include "data/Lookups.h"
 #include "masterdata/PersonRecords.h"
+#include "shell/DialogButtons.h"
 #include "shell/Guard.h"
 #include "shell/TDM.h"
 
@@ -78,14 +79,7 @@ TEmployeeForm::TEmployeeForm(QWidget *parent) : QDialog(parent)
     top->addWidget(GroupBox1);
     top->addWidget(photoBox);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
-    SpeedButton1->setDefault(true);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
-    SpeedButton2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    QHBoxLayout *buttons = okCloseButtons(SpeedButton1, SpeedButton2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -176,7 +170,7 @@ void TEmployeeForm::SpeedButton1Click()
         save.password = Edit6->text();
     save.photo = m_photo;
     Globals &g = globals();
-    const std::optional<QString> edited = g.isEditing() ? std::optional<QString>(g.editorKey) : std::nullopt;
+    const std::optional<QString> edited = g.editedKey();
     if (!guarded([&] { saveEmployee(DM().POSADOConn, edited, save); }))
         return;
     g.editMode.clear();

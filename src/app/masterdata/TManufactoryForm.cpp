@@ -4,6 +4,7 @@
 #include "data/Lookups.h"
 #include "masterdata/PersonRecords.h"
 #include "masterdata/Personnel.h"
+#include "shell/DialogButtons.h"
 #include "shell/Guard.h"
 #include "shell/TDM.h"
 
@@ -37,14 +38,7 @@ TManufactoryForm::TManufactoryForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("地址："), Edit4);
     form->addRow(QStringLiteral("简介："), Memo1);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
-    SpeedButton1->setDefault(true);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
-    SpeedButton2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    QHBoxLayout *buttons = okCloseButtons(SpeedButton1, SpeedButton2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(GroupBox1);
@@ -92,7 +86,7 @@ void TManufactoryForm::SpeedButton1Click()
     const SupplierRecord r{Edit1->text(), Edit3->text(), Edit4->text(), ComboBox1->currentText(),
                            Edit5->text(), Edit2->text(), Memo1->toPlainText()};
     Globals &g = globals();
-    const std::optional<QString> edited = g.isEditing() ? std::optional<QString>(g.editorKey) : std::nullopt;
+    const std::optional<QString> edited = g.editedKey();
     if (!guarded([&] { saveSupplier(DM().POSADOConn, edited, r); }))
         return;
     g.editMode.clear();

@@ -1,6 +1,7 @@
 #include "shell/TConfigForm.h"
 
 #include "shell/ConnectionConfig.h"
+#include "shell/DialogButtons.h"
 #include "data/Globals.h"
 
 #include <QComboBox>
@@ -55,14 +56,7 @@ TConfigForm::TConfigForm(ConnectionStore &store, bool loggedIn, const QString &p
     form->addRow(Label2, Edit2);
     form->addRow(Label3, Edit3);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
-    SpeedButton1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("关闭"));
-    BitBtn2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(BitBtn2);
+    QHBoxLayout *buttons = okCloseButtons(SpeedButton1, BitBtn2);
 
     RzFieldStatus1 = new QLabel;
     RzFieldStatus1->setFrameShape(QFrame::StyledPanel);

@@ -1,5 +1,6 @@
 #include "shell/TPOSLoginForm.h"
 
+#include "shell/DialogButtons.h"
 #include "shell/Guard.h"
 #include "shell/Login.h"
 #include "shell/TDM.h"
@@ -32,14 +33,7 @@ TPOSLoginForm::TPOSLoginForm(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("用户："), E_UserID);
     form->addRow(QStringLiteral("密码："), E_Password);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
-    SpeedButton1->setDefault(true);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
-    SpeedButton2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    QHBoxLayout *buttons = okCloseButtons(SpeedButton1, SpeedButton2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The bill being entered: written by the bill header dialog when it saves,
 // read by the bill line dialog.
 struct TOrder
@@ -59,6 +61,11 @@ struct Globals
     QString versionText = QStringLiteral("版本 1.0");
 
     bool isEditing() const { return editMode == QLatin1String("Edit"); }
+    // The record an editor changes; nullopt when it makes a new one.
+    std::optional<QString> editedKey() const
+    {
+        return isEditing() ? std::optional<QString>(editorKey) : std::nullopt;
+    }
 };
 
 // The one instance for the run.
