@@ -53,6 +53,8 @@ private Q_SLOTS:
     void clickReportsGridCoordinates();
     void doubleClick();
     void refillDoesNotReportASelection();
+    void clickOnTheRowCurrentAfterARefillPicksIt_data();
+    void clickOnTheRowCurrentAfterARefillPicksIt();
     void copiesSelectedCells();
     void contextMenuHoldsCopyAndAddedActions();
     void fillingNotifiesTheViewOnce();
@@ -299,6 +301,42 @@ void TestStringGrid::refillDoesNotReportASelection()
     grid.setCell(0, 1, QStringLiteral("new"));
     QCoreApplication::processEvents();
     QCOMPARE(selected.size(), 0);
+}
+
+void TestStringGrid::clickOnTheRowCurrentAfterARefillPicksIt_data()
+{
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("refilled after clearGrid") << true;
+    QTest::newRow("refilled over the old rows") << false;
+}
+
+// Seen in the personnel browser: a search shows one customer, the user
+// clicks it, and 删除 acts on the record picked before the search.
+void TestStringGrid::clickOnTheRowCurrentAfterARefillPicksIt()
+{
+    QFETCH(bool, cleared);
+    StringGrid grid;
+    fill(grid, 3, 6);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(grid, 1, 1));
+    QCOMPARE(grid.row(), 1);
+
+    if (cleared) {
+        clearGrid(&grid);
+        QCOMPARE(grid.row(), -1);
+    }
+    grid.setRowCount(2);
+    grid.setCell(0, 1, QStringLiteral("only"));
+    QCoreApplication::processEvents();
+
+    QSignalSpy selected(&grid, &StringGrid::cellSelected);
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(grid, 1, 1));
+        QCOMPARE(selected.size(), click);
+        QCOMPARE(selected.last(), (QVariantList{1, 1}));
+    }
 }
 
 void TestStringGrid::copiesSelectedCells()

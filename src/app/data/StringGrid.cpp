@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMap>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <vector>
 
@@ -406,6 +407,17 @@ void StringGrid::focusInEvent(QFocusEvent *event)
         selectionModel()->clearCurrentIndex();
 }
 
+void StringGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex before = currentIndex();
+    QTableView::mousePressEvent(event);
+    // A press on the cell that is current already changes nothing in the
+    // view, yet it is the user's pick all the same.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid() && at == before && currentIndex() == at)
+        Q_EMIT cellSelected(gridCol(at.column()), at.row() + 1);
+}
+
 QString StringGrid::selectedText() const
 {
     QMap<int, QMap<int, QString>> picked;
@@ -470,6 +482,7 @@ void StringGrid::exportTo(bool xlsx)
 
 void clearGrid(StringGrid *grid)
 {
+    grid->selectionModel()->clear();
     for (int r = 0; r < grid->rowCount(); ++r) {
         for (int c = 0; c < grid->colCount(); ++c)
             grid->setCell(c, r, QString());

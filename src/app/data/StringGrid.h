@@ -82,6 +82,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int gridCol(int modelCol) const { return modelCol + (m_fixedColumn ? 1 : 0); }
@@ -98,5 +99,6 @@ private:
 };
 
 // Empties every cell of every row and column, the header row included, and
-// leaves two rows: the header row and one empty data row.
+// leaves two rows: the header row and one empty data row. Nothing is
+// selected afterwards, so the next click on any row is reported.
 void clearGrid(StringGrid *grid);
