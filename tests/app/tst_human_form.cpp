@@ -26,6 +26,7 @@ struct Fixture
     ScratchDatabase scratch;
     TDM dm;
     QStringList opened; // class names of the dialogs shown
+    QStringList loaded; // the name each of them showed
 
     Fixture()
     {
@@ -51,7 +52,15 @@ struct Fixture
     std::unique_ptr<THumanForm> window()
     {
         auto form = std::make_unique<THumanForm>();
-        form->showModal = [this](QDialog &d) { opened << QString::fromLatin1(d.metaObject()->className()); };
+        form->showModal = [this](QDialog &d) {
+            opened << QString::fromLatin1(d.metaObject()->className());
+            if (auto *e = qobject_cast<TEmployeeForm *>(&d))
+                loaded << e->Edit1->text();
+            else if (auto *c = qobject_cast<TCustomerForm *>(&d))
+                loaded << c->Edit1->text();
+            else if (auto *m = qobject_cast<TManufactoryForm *>(&d))
+                loaded << m->Edit1->text();
+        };
         form->show();
         return form;
     }
@@ -104,6 +113,8 @@ private Q_SLOTS:
     void searchFindsKeywordAnywhere();
     void editOpensTheEditorOfThePickedKind();
     void deletePickedNameReportsAndLogs();
+    void clickAfterASearchPicksTheRowShown();
+    void sameNamesActOnThePickedRecord();
     void bulkDeleteAsksFirst();
     void printNeedsCustomersOrSuppliersOnShow();
 };
@@ -164,9 +175,11 @@ void TestHumanForm::employeesInTheListView()
     QCOMPARE(form->RzListView1->style(), PeopleListView::Style::Details);
     form->RzListView1->selectItem(0);
     form->RzListView1Click();
-    QCOMPARE(globals().editorKey, QStringLiteral("李四"));
+    QCOMPARE(form->pick()->kind, PersonKind::Employees);
+    QCOMPARE(form->pick()->id, 2);
     form->RzListView1DblClick();
     QCOMPARE(f.opened, QStringList({QStringLiteral("TEmployeeForm")}));
+    QCOMPARE(f.loaded, QStringList({QStringLiteral("李四")}));
 }
 
 void TestHumanForm::searchFindsKeywordAnywhere()
@@ -190,31 +203,35 @@ void TestHumanForm::editOpensTheEditorOfThePickedKind()
 {
     Fixture f;
     auto form = f.window();
-    // Nothing chosen yet: nothing opens and the edit mode stays empty.
+    // Nothing chosen yet: nothing opens.
     form->ToolButton2->trigger();
     QVERIFY(f.opened.isEmpty());
-    QCOMPARE(globals().editMode, QString());
 
     form->ComboBox1->setCurrentIndex(2);
     form->Edit1->setText(QStringLiteral("丁"));
     form->SpeedButton1->click();
     form->RzStringGrid1->selectCell(3, 1);
-    QCOMPARE(globals().editorKey, QStringLiteral("丁厂"));
+    QCOMPARE(form->pick()->kind, PersonKind::Suppliers);
     form->ToolButton2->trigger();
     QCOMPARE(f.opened, QStringList({QStringLiteral("TManufactoryForm")}));
+    QCOMPARE(f.loaded, QStringList({QStringLiteral("丁厂")}));
 
     click(*form, {QStringLiteral("客户信息")});
+    QVERIFY(!form->pick()); // a refill forgets the pick
     form->RzStringGrid1->selectCell(0, 2);
     form->RzStringGrid1DblClick();
     QCOMPARE(f.opened.last(), QStringLiteral("TCustomerForm"));
-    QCOMPARE(globals().editorKey, QStringLiteral("乙公司"));
+    QCOMPARE(f.loaded.last(), QStringLiteral("乙公司"));
 
+    // 新增 opens empty editors whatever was picked before.
     f.opened.clear();
+    f.loaded.clear();
     form->N2->trigger();
     form->N3->trigger();
     form->N5->trigger();
     QCOMPARE(f.opened, QStringList({QStringLiteral("TEmployeeForm"), QStringLiteral("TCustomerForm"),
                                     QStringLiteral("TManufactoryForm")}));
+    QCOMPARE(f.loaded, QStringList({QString(), QString(), QString()}));
 }
 
 void TestHumanForm::deletePickedNameReportsAndLogs()
@@ -230,18 +247,63 @@ void TestHumanForm::deletePickedNameReportsAndLogs()
     // Still listed until the next click.
     QCOMPARE(gridNames(*form).size(), 2);
 
-    // A name that matches nothing still reports and logs.
-    globals().editorKey = QStringLiteral("无此人");
+    // The same pick again: gone already, so nothing is reported deleted or logged.
     form->ToolButton3->trigger();
-    QCOMPARE(f.boxes.shown.last(), QStringLiteral("information: 数据删除成功"));
-    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Logs WHERE L_OPERATE='删除人员资料信息'")), 2);
+    QCOMPARE(f.boxes.shown.last(),
+             QStringLiteral("information: 没有删除任何记录：所选记录已不存在，可能已被其他用户删除"));
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Logs WHERE L_OPERATE='删除人员资料信息'")), 1);
+}
+
+// Seen before: a search shows one customer, the user clicks it, and 删除
+// deletes the customer picked before the search.
+void TestHumanForm::clickAfterASearchPicksTheRowShown()
+{
+    Fixture f;
+    auto form = f.window();
+    form->resize(900, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    click(*form, {QStringLiteral("客户信息")});
+    QCoreApplication::processEvents();
+    StringGrid *grid = form->RzStringGrid1;
+    const auto clickRow = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(2);
+    QCOMPARE(form->pick()->id, 2); // 乙公司
+
+    form->ComboBox1->setCurrentIndex(1);
+    form->Edit1->setText(QStringLiteral("甲"));
+    form->SpeedButton1->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(gridNames(*form), QStringList({QStringLiteral("甲公司")}));
+    QVERIFY(!form->pick());
+    clickRow(1);
+    form->ToolButton3->trigger();
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE C_EXIST=1 AND C_NAME='甲公司'")), 1);
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE C_EXIST=1")), 1);
+}
+
+// Names need not be unique: the row picked is the record acted on.
+void TestHumanForm::sameNamesActOnThePickedRecord()
+{
+    Fixture f;
+    f.run(QStringLiteral("INSERT INTO Customers (C_NAME, C_POSITION, C_PHONE) VALUES ('甲公司', '上海市', '第二个')"));
+    auto form = f.window();
+    click(*form, {QStringLiteral("客户信息"), QStringLiteral("上海市")});
+    QCOMPARE(gridNames(*form), QStringList({QStringLiteral("甲公司"), QStringLiteral("乙公司"), QStringLiteral("甲公司")}));
+    form->RzStringGrid1->selectCell(0, 3);
+    form->ToolButton2->trigger();
+    QCOMPARE(f.loaded, QStringList({QStringLiteral("甲公司")}));
+    form->ToolButton3->trigger();
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE C_EXIST=1 AND C_PHONE='第二个'")), 1);
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Customers WHERE C_EXIST=0 AND C_NAME='甲公司'")), 1);
 }
 
 void TestHumanForm::bulkDeleteAsksFirst()
 {
     Fixture f;
     auto form = f.window();
-    globals().editorKey.clear();
     click(*form, {QStringLiteral("员工信息"), QStringLiteral("男")});
     f.boxes.answers = {false};
     form->ToolButton3->trigger();
@@ -250,7 +312,6 @@ void TestHumanForm::bulkDeleteAsksFirst()
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Logs")), 0);
 
     click(*form, {QStringLiteral("客户信息")});
-    globals().editorKey.clear();
     f.boxes.shown.clear();
     f.boxes.answers = {true};
     form->ToolButton3->trigger();

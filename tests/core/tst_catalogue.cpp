@@ -1,6 +1,7 @@
 #include "ScratchDatabase.h"
 #include "data/DbError.h"
 #include "data/Query.h"
+#include "data/StoredRow.h"
 #include "masterdata/Catalogue.h"
 #include "masterdata/CatalogueSet.h"
 #include "masterdata/SampleCompany.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void deletingASpecificationRemovesItFromTheChooser();
     void picturesAreReadWithTheirProduct();
     void otherClientsChangesShowWhenOpenedAgain();
+    void staleRowIsNotOverwritten();
     void sampleCompanyFillsTheCatalogue_data();
     void sampleCompanyFillsTheCatalogue();
     void sampleCompanyIsTheSameForTheSameSeed();
@@ -586,6 +588,45 @@ void TestCatalogue::otherClientsChangesShowWhenOpenedAgain()
     QCOMPARE(set.ProSort.count(), 3);
     QCOMPARE(set.ProSort.value(0, 0).toString(), QStringLiteral("酒水"));
     QCOMPARE(set.ProSort.value(2, 0).toString(), QStringLiteral("日化"));
+}
+
+// Two clients change the same specification: the later save is refused and
+// stays in editing, so the user can cancel and see the other's values.
+void TestCatalogue::staleRowIsNotOverwritten()
+{
+    ScratchDatabase scratch;
+    Database db, other;
+    scratch.open(db);
+    other.open(scratch.params());
+    const SmallCatalogue c(db);
+    CatalogueSet mine, theirs;
+    mine.open(db);
+    theirs.open(other);
+
+    QVERIFY(theirs.setValue(other, Level::Spec, Catalogue::SpecMaker, QStringLiteral("他们的厂家")));
+    theirs.post(other, Level::Spec);
+    QVERIFY(mine.setValue(db, Level::Spec, Catalogue::SpecRemark, QStringLiteral("我的说明")));
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, mine.post(db, Level::Spec));
+    QCOMPARE(mine.ProSpc.state(), State::Edit);
+    const QString sql = QStringLiteral("SELECT PSC_MADE || '/' || COALESCE(PSC_REMARK, '') FROM ProductSpec WHERE PSC_ID=:id");
+    QCOMPARE(text(db, sql, c.bottle), QStringLiteral("他们的厂家/"));
+
+    // A row deleted meanwhile is not written back either.
+    mine.cancel(db, Level::Spec);
+    mine.open(db);
+    Catalogue::remove(other, Level::Spec, c.bottle);
+    QVERIFY(mine.setValue(db, Level::Spec, Catalogue::SpecRemark, QStringLiteral("我的说明")));
+    QVERIFY_THROWS_EXCEPTION(StaleRowError, mine.post(db, Level::Spec));
+    QCOMPARE(count(db, QStringLiteral("ProductSpec WHERE PSC_ID=") + QString::number(c.bottle)), 0);
+
+    // Saves that follow each other on one client go through.
+    mine.cancel(db, Level::Spec);
+    mine.open(db);
+    for (const char *remark : {"一", "二"}) {
+        QVERIFY(mine.setValue(db, Level::Spec, Catalogue::SpecRemark, QString::fromUtf8(remark)));
+        mine.post(db, Level::Spec);
+    }
+    QCOMPARE(text(db, QStringLiteral("SELECT PSC_REMARK FROM ProductSpec WHERE PSC_ID=:id"), c.can), QStringLiteral("二"));
 }
 
 void TestCatalogue::sampleCompanyFillsTheCatalogue_data()

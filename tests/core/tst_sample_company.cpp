@@ -124,12 +124,12 @@ void TestSampleCompany::browserTreeShowsThePlaces()
     QCOMPARE(tree.size(), 3);
     int employees = 0;
     for (const PersonGroup &group : tree[0].groups)
-        employees += int(group.names.size());
+        employees += int(group.members.size());
     QCOMPARE(employees, 20);
     QCOMPARE(tree[1].groups.size(), 12);
     int customers = 0;
     for (const PersonGroup &group : tree[1].groups)
-        customers += int(group.names.size());
+        customers += int(group.members.size());
     QCOMPARE(customers, 200);
 }
 

@@ -87,8 +87,14 @@ QString PeopleListView::caption(int index) const
 
 QString PeopleListView::selectedCaption() const
 {
+    const int index = selectedIndex();
+    return index < 0 ? QString() : caption(index);
+}
+
+int PeopleListView::selectedIndex() const
+{
     const QModelIndexList rows = m_icons->selectionModel()->selectedRows();
-    return rows.isEmpty() ? QString() : caption(rows.first().row());
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void PeopleListView::selectItem(int index)

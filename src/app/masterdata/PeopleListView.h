@@ -30,6 +30,8 @@ public:
     QString caption(int index) const;
     // The caption of the selected item; empty when none is selected.
     QString selectedCaption() const;
+    // The row of the selected item; -1 when none is selected.
+    int selectedIndex() const;
     void selectItem(int index);
 
 Q_SIGNALS:

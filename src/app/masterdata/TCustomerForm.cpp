@@ -1,7 +1,5 @@
 #include "masterdata/TCustomerForm.h"
 
-#include "data/Globals.h"
-#include "data/Lookups.h"
 #include "masterdata/ChoiceGroup.h"
 #include "masterdata/PersonRecords.h"
 #include "masterdata/Personnel.h"
@@ -18,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TCustomerForm::TCustomerForm(QWidget *parent) : QDialog(parent)
+TCustomerForm::TCustomerForm(EditorTarget target, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Mirevo业务管理系统"));
     for (QLineEdit **edit : {&Edit1, &Edit7, &Edit3, &Edit8, &Edit5, &Edit4, &Edit9, &Edit6, &Edit10, &Edit11})
@@ -66,17 +64,18 @@ TCustomerForm::TCustomerForm(QWidget *parent) : QDialog(parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &TCustomerForm::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
 
-    FormShow();
+    FormShow(target);
 }
 
-void TCustomerForm::FormShow()
+void TCustomerForm::FormShow(const EditorTarget &target)
 {
-    const Globals &g = globals();
     QString place;
-    if (g.isEditing()) {
-        std::optional<CustomerRecord> r;
-        if (!guarded([&] { r = loadCustomer(DM().POSADOConn, g.editorKey); }) || !r)
+    if (target.isEdit()) {
+        std::optional<LoadedCustomer> loaded;
+        if (!guarded([&] { loaded = loadCustomer(DM().POSADOConn, target.id); }) || !loaded)
             return;
+        m_loaded = loaded->row;
+        const CustomerRecord *r = &loaded->values;
         Edit1->setText(r->name);
         Edit7->setText(r->principal);
         Edit3->setText(r->phone);
@@ -98,30 +97,21 @@ void TCustomerForm::FormShow()
     ComboBox1->addItems(places);
     // A new customer starts without a place; an edited one shows its own
     // when it is still in the list.
-    ComboBox1->setCurrentIndex(g.isEditing() ? int(places.indexOf(place)) : -1);
+    ComboBox1->setCurrentIndex(m_loaded ? int(places.indexOf(place)) : -1);
 }
 
 void TCustomerForm::SpeedButton1Click()
 {
-    if (Edit1->text().isEmpty()) {
-        messages().information(QStringLiteral("请输入客户名称"));
-        return;
-    }
     const CustomerRecord r{Edit1->text(),  Edit4->text(), ComboBox1->currentText(), Edit7->text(),
                            Edit8->text(),  Edit9->text(), Edit5->text(),            Edit3->text(),
                            RadioGroup2->selectedText(), RadioGroup1->selectedText(), Edit6->text(),
                            Edit10->text(), Edit11->text()};
-    Globals &g = globals();
-    const std::optional<QString> edited = g.editedKey();
-    if (!guarded([&] { saveCustomer(DM().POSADOConn, edited, r); }))
+    if (const QString problem = customerSaveProblem(r); !problem.isEmpty()) {
+        messages().information(problem);
         return;
-    g.editMode.clear();
+    }
+    if (!guarded([&] { saveCustomer(DM().POSADOConn, m_loaded, r); }))
+        return;
+    m_loaded.reset();
     messages().information(QStringLiteral("数据更新成功"));
-    guarded([] { writeLog(DM().POSADOConn, QStringLiteral("更新客户资料信息")); });
-}
-
-void TCustomerForm::done(int result)
-{
-    globals().editMode.clear();
-    QDialog::done(result);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "data/EditorTarget.h"
+#include "data/StoredRow.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class ChoiceGroup;
 class QComboBox;
@@ -8,14 +13,15 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// The customer editor: a new customer, or the one the editor key names when
-// the edit mode flag is "Edit".
+// The customer editor: a new customer, or the stored one it is opened on.
+// After a save it goes on as an editor of a new customer, so that a further
+// 确定 enters a copy.
 class TCustomerForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TCustomerForm(QWidget *parent = nullptr);
+    TCustomerForm(EditorTarget target, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;
     QLineEdit *Edit1;  // 客户名称
@@ -35,8 +41,9 @@ public:
     QPushButton *SpeedButton2;
 
     void SpeedButton1Click();
-    void done(int result) override;
 
 private:
-    void FormShow();
+    void FormShow(const EditorTarget &target);
+
+    std::optional<LoadedRow> m_loaded;
 };

@@ -1,7 +1,5 @@
 #include "masterdata/TEmployeeForm.h"
 
-#include "data/Globals.h"
-#include "data/Lookups.h"
 #include "masterdata/PersonRecords.h"
 #include "shell/DialogButtons.h"
 #include "shell/Guard.h"
@@ -21,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TEmployeeForm::TEmployeeForm(QWidget *parent) : QDialog(parent)
+TEmployeeForm::TEmployeeForm(EditorTarget target, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Mirevo业务管理系统"));
     Edit1 = new QLineEdit;
@@ -89,26 +87,27 @@ TEmployeeForm::TEmployeeForm(QWidget *parent) : QDialog(parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &TEmployeeForm::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SpeedButton3, &QPushButton::clicked, this, &TEmployeeForm::SpeedButton3Click);
-    connect(Edit6, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
 
-    FormShow();
+    FormShow(target);
 }
 
-void TEmployeeForm::FormShow()
+void TEmployeeForm::FormShow(const EditorTarget &target)
 {
-    const Globals &g = globals();
-    if (!g.isEditing()) {
+    if (!target.isEdit()) {
         ComboBox1->setCurrentIndex(0);
         ComboBox2->setCurrentIndex(1);
         return;
     }
+    if (target.id == 0)
+        return;
+    std::optional<LoadedEmployee> loaded;
+    guarded([&] { loaded = loadEmployee(DM().POSADOConn, target.id); });
+    if (!loaded)
+        return;
+    m_loaded = loaded->row;
+    // Only a stored employee has a password to keep.
     Edit6->setPlaceholderText(QStringLiteral("不修改请留空"));
-    if (g.editorKey.isEmpty())
-        return;
-    std::optional<EmployeeRecord> record;
-    guarded([&] { record = loadEmployee(DM().POSADOConn, g.editorKey); });
-    if (!record)
-        return;
+    const EmployeeRecord *record = &loaded->values;
     Edit1->setText(record->name);
     Edit2->setText(record->age);
     Edit3->setText(record->phone);
@@ -157,29 +156,25 @@ void TEmployeeForm::SpeedButton3Click()
 
 void TEmployeeForm::SpeedButton1Click()
 {
-    if (Edit1->text().isEmpty()) {
-        messages().information(QStringLiteral("请输入员工姓名"));
-        return;
-    }
     EmployeeSave save;
     save.values = {Edit1->text(), ComboBox1->currentText(), Edit2->text(),   Edit3->text(),
                    Edit4->text(), Edit5->text(),            ComboBox2->currentText(), Memo1->toPlainText(), {}};
     if (EmptyPassword->isChecked())
         save.password = QString();
-    else if (m_passwordTyped && !Edit6->text().isEmpty())
+    else if (!Edit6->text().isEmpty())
         save.password = Edit6->text();
+    save.copyPasswordOf = m_copyOf;
     save.photo = m_photo;
-    Globals &g = globals();
-    const std::optional<QString> edited = g.editedKey();
-    if (!guarded([&] { saveEmployee(DM().POSADOConn, edited, save); }))
+    if (const QString problem = employeeSaveProblem(save, !m_loaded); !problem.isEmpty()) {
+        messages().information(problem);
         return;
-    g.editMode.clear();
+    }
+    LoadedRow saved;
+    if (!guarded([&] { saved = saveEmployee(DM().POSADOConn, m_loaded, save); }))
+        return;
+    // From now on the entries describe a new employee, a copy of this one.
+    m_loaded.reset();
+    m_copyOf = saved.id;
+    Edit6->setPlaceholderText(QStringLiteral("留空则沿用刚保存的密码"));
     messages().information(QStringLiteral("数据更新成功"));
-    guarded([] { writeLog(DM().POSADOConn, QStringLiteral("更新员工资料信息")); });
-}
-
-void TEmployeeForm::done(int result)
-{
-    globals().editMode.clear();
-    QDialog::done(result);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/EditorTarget.h"
+#include "data/StoredRow.h"
+
 #include <QByteArray>
 #include <QDialog>
 
@@ -13,15 +16,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The employee editor: a new employee, or the one the editor key names
-// when the edit mode flag is "Edit". Employees are the program's users, so
+// The employee editor: a new employee, or the stored one it is opened on.
+// After a save it goes on as an editor of a new employee, so that a further
+// 确定 enters a copy. Employees are the program's users, so
 // it also sets the role and the login password.
 class TEmployeeForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TEmployeeForm(QWidget *parent = nullptr);
+    TEmployeeForm(EditorTarget target, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;
     QLineEdit *Edit1; // 姓名
@@ -44,12 +48,13 @@ public:
     // Takes the picture file as the chosen photo; false when it is no picture.
     bool choosePhoto(const QString &path);
 
-    void done(int result) override;
 
 private:
-    void FormShow();
+    void FormShow(const EditorTarget &target);
     void showPhoto(const QByteArray &bytes);
 
     std::optional<QByteArray> m_photo;
-    bool m_passwordTyped = false;
+    std::optional<LoadedRow> m_loaded;
+    // The employee saved last: a copy entered after it takes its password.
+    qint64 m_copyOf = 0;
 };

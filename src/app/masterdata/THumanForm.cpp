@@ -1,6 +1,5 @@
 #include "masterdata/THumanForm.h"
 
-#include "data/Globals.h"
 #include "data/GridReportPrint.h"
 #include "data/Lookups.h"
 #include "data/StringGrid.h"
@@ -141,9 +140,9 @@ THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog 
 
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, &THumanForm::RzTreeView1Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &THumanForm::SpeedButton1Click);
-    connect(N2, &QAction::triggered, this, [this] { openEditor(PersonKind::Employees); });
-    connect(N3, &QAction::triggered, this, [this] { openEditor(PersonKind::Customers); });
-    connect(N5, &QAction::triggered, this, [this] { openEditor(PersonKind::Suppliers); });
+    connect(N2, &QAction::triggered, this, [this] { openEditor(PersonKind::Employees, EditorTarget::newRecord()); });
+    connect(N3, &QAction::triggered, this, [this] { openEditor(PersonKind::Customers, EditorTarget::newRecord()); });
+    connect(N5, &QAction::triggered, this, [this] { openEditor(PersonKind::Suppliers, EditorTarget::newRecord()); });
     connect(ToolButton2, &QAction::triggered, this, &THumanForm::ToolButton2Click);
     connect(ToolButton3, &QAction::triggered, this, &THumanForm::ToolButton3Click);
     connect(ToolButton5, &QAction::triggered, this, &THumanForm::reloadTree);
@@ -175,12 +174,17 @@ void THumanForm::reloadTree()
         for (const PersonGroup &group : root.groups) {
             auto *groupNode = new QTreeWidgetItem(rootNode, {group.text});
             groupNode->setIcon(0, groupIcon);
-            for (const QString &name : group.names)
-                (new QTreeWidgetItem(groupNode, {name}))->setIcon(0, recordIcon);
+            for (const PersonName &member : group.members) {
+                auto *recordNode = new QTreeWidgetItem(groupNode, {member.name});
+                recordNode->setIcon(0, recordIcon);
+                recordNode->setData(0, Qt::UserRole, member.id);
+            }
         }
     }
     clearGrid(RzStringGrid1);
     RzListView1->clearItems();
+    m_listedIds.clear();
+    m_pick.reset();
 }
 
 QTreeWidgetItem *THumanForm::selectedNode() const
@@ -209,6 +213,8 @@ PersonKind THumanForm::kindOf(const QTreeWidgetItem *node)
 
 void THumanForm::showKind(PersonKind kind, const PersonFilter &filter)
 {
+    m_pick.reset();
+    m_listedIds.clear();
     auto *stack = static_cast<QStackedLayout *>(RzListView1->parentWidget()->layout());
     if (kind == PersonKind::Employees) {
         showEmployees(filter);
@@ -223,17 +229,19 @@ void THumanForm::showKind(PersonKind kind, const PersonFilter &filter)
 void THumanForm::showEmployees(const PersonFilter &filter)
 {
     RzListView1->setColumns(EmployeeColumns, EmployeeWidths);
-    QList<QStringList> rows;
+    QList<PersonRow> rows;
     if (!guarded([&] { rows = listPeople(DM().POSADOConn, PersonKind::Employees, filter); }))
         return;
-    for (const QStringList &row : rows)
-        RzListView1->addItem(row.value(0), row.mid(1), row.value(1) == QStringLiteral("男"));
+    for (const PersonRow &row : rows) {
+        RzListView1->addItem(row.texts.value(0), row.texts.mid(1), row.texts.value(1) == QStringLiteral("男"));
+        m_listedIds << row.id;
+    }
 }
 
 void THumanForm::showGrid(PersonKind kind, const PersonFilter &filter)
 {
     clearGrid(RzStringGrid1);
-    QList<QStringList> rows;
+    QList<PersonRow> rows;
     if (!guarded([&] { rows = listPeople(DM().POSADOConn, kind, filter); }))
         return;
     const GridColumns &columns = gridColumns(kind);
@@ -242,9 +250,11 @@ void THumanForm::showGrid(PersonKind kind, const PersonFilter &filter)
     RzStringGrid1->setRowCount(rows.isEmpty() ? 2 : int(rows.size()) + 1);
     for (int c = 0; c < columns.headers.size(); ++c)
         RzStringGrid1->setCell(c, 0, columns.headers[c]);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            RzStringGrid1->setCell(c, r + 1, rows[r][c]);
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].texts.size(); ++c)
+            RzStringGrid1->setCell(c, r + 1, rows[r].texts[c]);
+        m_listedIds << rows[r].id;
+    }
 }
 
 void THumanForm::RzTreeView1Click()
@@ -273,72 +283,88 @@ std::optional<PersonKind> THumanForm::kindToActOn() const
     return std::nullopt;
 }
 
-void THumanForm::openEditor(PersonKind kind)
+void THumanForm::openEditor(PersonKind kind, const EditorTarget &target)
 {
     switch (kind) {
     case PersonKind::Employees: {
-        TEmployeeForm dialog(this);
+        TEmployeeForm dialog(target, this);
         showModal(dialog);
         break;
     }
     case PersonKind::Customers: {
-        TCustomerForm dialog(this);
+        TCustomerForm dialog(target, this);
         showModal(dialog);
         break;
     }
     case PersonKind::Suppliers: {
-        TManufactoryForm dialog(this);
+        TManufactoryForm dialog(target, this);
         showModal(dialog);
         break;
     }
     }
 }
 
+qint64 THumanForm::pickedId(PersonKind kind) const
+{
+    return m_pick && m_pick->kind == kind ? m_pick->id : 0;
+}
+
+void THumanForm::pickListed(int index)
+{
+    if (m_kindOnShow && index >= 0 && index < m_listedIds.size())
+        m_pick = Pick{*m_kindOnShow, m_listedIds.at(index)};
+}
+
 void THumanForm::ToolButton2Click()
 {
-    // The flag is set only when an editor opens to clear it again, so that a
-    // later 新增 still opens on a new record.
-    if (const auto kind = kindToActOn()) {
-        globals().editMode = QStringLiteral("Edit");
-        openEditor(*kind);
-    }
+    if (const auto kind = kindToActOn())
+        openEditor(*kind, EditorTarget::record(pickedId(*kind)));
 }
 
 void THumanForm::ToolButton3Click()
 {
-    const QString key = globals().editorKey;
-    PersonKind kind;
-    DeleteScope scope = DeleteScope::Name;
-    QString value = key;
+    DeleteTarget target;
     if (m_searchMode) {
-        kind = personKinds().at(ComboBox1->currentIndex());
+        target.kind = personKinds().at(ComboBox1->currentIndex());
+        target.id = pickedId(target.kind);
+        if (target.id == 0) {
+            messages().information(QStringLiteral("请先选择要删除的记录"));
+            return;
+        }
     } else {
         const QTreeWidgetItem *node = selectedNode();
         if (!node)
             return;
-        kind = kindOf(node);
+        target.kind = kindOf(node);
+        target.id = pickedId(target.kind);
         const int level = levelOf(node);
-        if (key.isEmpty() && level == 0)
-            scope = DeleteScope::All;
-        else if (key.isEmpty() && level == 1) {
-            scope = DeleteScope::Group;
-            value = node->text(0);
+        if (target.id == 0 && level == 2)
+            target.id = node->data(0, Qt::UserRole).toLongLong();
+        else if (target.id == 0 && level == 0)
+            target.scope = DeleteScope::All;
+        else if (target.id == 0 && level == 1) {
+            target.scope = DeleteScope::Group;
+            target.group = node->text(0);
         }
     }
     Database &db = DM().POSADOConn;
     qint64 candidates = 0;
-    if (!guarded([&] { candidates = countToDelete(db, kind, scope, value); }))
+    if (!guarded([&] { candidates = countToDelete(db, target); }))
         return;
     // One click must not mark a whole group of records unasked.
-    const bool many = scope != DeleteScope::Name || candidates > 1;
+    const bool many = target.scope != DeleteScope::Record;
     if (many && !messages().question(QStringLiteral("你确定要删除")))
         return;
     qint64 marked = 0;
-    if (!guarded([&] { marked = markDeleted(db, kind, scope, value); }))
+    if (!guarded([&] { marked = markDeleted(db, target); }))
         return;
-    messages().information(many ? QStringLiteral("数据删除成功\n共删除 %1 条记录").arg(marked)
-                                 : QStringLiteral("数据删除成功"));
-    guarded([&] { writeLog(db, QStringLiteral("删除人员资料信息")); });
+    if (marked == 0)
+        messages().information(candidates == 0 && target.scope == DeleteScope::Record
+                                   ? QStringLiteral("没有删除任何记录：所选记录已不存在，可能已被其他用户删除")
+                                   : QStringLiteral("没有删除任何记录"));
+    else
+        messages().information(many ? QStringLiteral("数据删除成功\n共删除 %1 条记录").arg(marked)
+                                     : QStringLiteral("数据删除成功"));
 }
 
 void THumanForm::ToolButton6Click()
@@ -354,31 +380,26 @@ void THumanForm::ToolButton6Click()
 
 void THumanForm::RzListView1Click()
 {
-    const QString caption = RzListView1->selectedCaption();
-    if (!caption.isEmpty())
-        globals().editorKey = caption;
+    pickListed(RzListView1->selectedIndex());
 }
 
 void THumanForm::RzListView1DblClick()
 {
-    const QString caption = RzListView1->selectedCaption();
-    if (caption.isEmpty())
+    const int index = RzListView1->selectedIndex();
+    if (index < 0)
         return;
-    globals().editorKey = caption;
-    globals().editMode = QStringLiteral("Edit");
-    openEditor(PersonKind::Employees);
+    pickListed(index);
+    openEditor(PersonKind::Employees, EditorTarget::record(pickedId(PersonKind::Employees)));
 }
 
 void THumanForm::RzStringGrid1SelectCell(int, int row)
 {
-    globals().editorKey = RzStringGrid1->cell(0, row);
+    pickListed(row - 1);
 }
 
 void THumanForm::RzStringGrid1DblClick()
 {
     const auto kind = kindToActOn();
-    if (kind && *kind != PersonKind::Employees) {
-        globals().editMode = QStringLiteral("Edit");
-        openEditor(*kind);
-    }
+    if (kind && *kind != PersonKind::Employees)
+        openEditor(*kind, EditorTarget::record(pickedId(*kind)));
 }

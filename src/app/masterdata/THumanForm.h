@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/EditorTarget.h"
 #include "masterdata/Personnel.h"
 
 #include <QWidget>
@@ -67,16 +68,30 @@ public:
     bool searchMode() const { return m_searchMode; }
     std::optional<PersonKind> kindOnShow() const { return m_kindOnShow; }
 
+    // The record picked in the list on show; a refill forgets it.
+    struct Pick
+    {
+        PersonKind kind;
+        qint64 id;
+    };
+    std::optional<Pick> pick() const { return m_pick; }
+
 private:
     void showKind(PersonKind kind, const PersonFilter &filter);
     void showEmployees(const PersonFilter &filter);
     void showGrid(PersonKind kind, const PersonFilter &filter);
-    void openEditor(PersonKind kind);
+    void openEditor(PersonKind kind, const EditorTarget &target);
     std::optional<PersonKind> kindToActOn() const;
+    // The key of the picked record when it is of that kind, else 0.
+    qint64 pickedId(PersonKind kind) const;
+    void pickListed(int index);
     QTreeWidgetItem *selectedNode() const;
     static int levelOf(const QTreeWidgetItem *node);
     static PersonKind kindOf(const QTreeWidgetItem *node);
 
     bool m_searchMode = false;
     std::optional<PersonKind> m_kindOnShow;
+    // Keys of the listed records, in list order (grid row 1 is the first).
+    QList<qint64> m_listedIds;
+    std::optional<Pick> m_pick;
 };

@@ -1,7 +1,5 @@
 #include "masterdata/TManufactoryForm.h"
 
-#include "data/Globals.h"
-#include "data/Lookups.h"
 #include "masterdata/PersonRecords.h"
 #include "masterdata/Personnel.h"
 #include "shell/DialogButtons.h"
@@ -17,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TManufactoryForm::TManufactoryForm(QWidget *parent) : QDialog(parent)
+TManufactoryForm::TManufactoryForm(EditorTarget target, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QString());
     for (QLineEdit **edit : {&Edit1, &Edit2, &Edit3, &Edit5, &Edit4}) {
@@ -48,17 +46,18 @@ TManufactoryForm::TManufactoryForm(QWidget *parent) : QDialog(parent)
     connect(SpeedButton1, &QPushButton::clicked, this, &TManufactoryForm::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
 
-    FormShow();
+    FormShow(target);
 }
 
-void TManufactoryForm::FormShow()
+void TManufactoryForm::FormShow(const EditorTarget &target)
 {
-    const Globals &g = globals();
     QString place;
-    if (g.isEditing()) {
-        std::optional<SupplierRecord> r;
-        if (!guarded([&] { r = loadSupplier(DM().POSADOConn, g.editorKey); }) || !r)
+    if (target.isEdit()) {
+        std::optional<LoadedSupplier> loaded;
+        if (!guarded([&] { loaded = loadSupplier(DM().POSADOConn, target.id); }) || !loaded)
             return;
+        m_loaded = loaded->row;
+        const SupplierRecord *r = &loaded->values;
         Edit1->setText(r->name);
         Edit2->setText(r->principal);
         Edit3->setText(r->phone);
@@ -79,23 +78,14 @@ void TManufactoryForm::FormShow()
 
 void TManufactoryForm::SpeedButton1Click()
 {
-    if (Edit1->text().isEmpty()) {
-        messages().information(QStringLiteral("请输入供货商名称"));
-        return;
-    }
     const SupplierRecord r{Edit1->text(), Edit3->text(), Edit4->text(), ComboBox1->currentText(),
                            Edit5->text(), Edit2->text(), Memo1->toPlainText()};
-    Globals &g = globals();
-    const std::optional<QString> edited = g.editedKey();
-    if (!guarded([&] { saveSupplier(DM().POSADOConn, edited, r); }))
+    if (const QString problem = supplierSaveProblem(r); !problem.isEmpty()) {
+        messages().information(problem);
         return;
-    g.editMode.clear();
+    }
+    if (!guarded([&] { saveSupplier(DM().POSADOConn, m_loaded, r); }))
+        return;
+    m_loaded.reset();
     messages().information(QStringLiteral("数据更新成功"));
-    guarded([] { writeLog(DM().POSADOConn, QStringLiteral("更新供货商信息")); });
-}
-
-void TManufactoryForm::done(int result)
-{
-    globals().editMode.clear();
-    QDialog::done(result);
 }

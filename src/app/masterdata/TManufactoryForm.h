@@ -1,6 +1,11 @@
 #pragma once
 
+#include "data/EditorTarget.h"
+#include "data/StoredRow.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -8,14 +13,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The supplier editor: a new supplier, or the one the editor key names when
-// the edit mode flag is "Edit".
+// The supplier editor: a new supplier, or the stored one it is opened on.
+// After a save it goes on as an editor of a new supplier, so that a further
+// 确定 enters a copy.
 class TManufactoryForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TManufactoryForm(QWidget *parent = nullptr);
+    TManufactoryForm(EditorTarget target, QWidget *parent = nullptr);
 
     QGroupBox *GroupBox1;
     QLineEdit *Edit1; // 供货商名称
@@ -29,8 +35,9 @@ public:
     QPushButton *SpeedButton2;
 
     void SpeedButton1Click();
-    void done(int result) override;
 
 private:
-    void FormShow();
+    void FormShow(const EditorTarget &target);
+
+    std::optional<LoadedRow> m_loaded;
 };

@@ -5,8 +5,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
-
 // The bill being entered: written by the bill header dialog when it saves,
 // read by the bill line dialog.
 struct TOrder
@@ -33,7 +31,8 @@ struct TAccountPro
 enum BillKind { PurchaseKind = 0, SaleKind = 1, PurchaseReturnKind = 2, CustomerReturnKind = 3 };
 
 // The state the windows share for the whole run: who is logged in, the
-// connection text, and the hand-off of a record from a list to its editor.
+// connection text and the bill being entered. A record goes from a list to
+// its editor as an EditorTarget given when the editor is created.
 // Carries no behaviour; every text starts empty and every number at 0.
 struct Globals
 {
@@ -46,11 +45,6 @@ struct Globals
     // The connection text in use. Unlike the stored copy it carries the
     // password, so it never leaves memory.
     QString connectionSetting;
-    // "Edit" when the editor about to open changes the record named by
-    // editorKey; empty for a new record. Every editor empties it on closing.
-    QString editMode;
-    // The record picked in a list: a name, a bill number, a line id, a log id.
-    QString editorKey;
     // Bill kind of the account book the bill dialogs work on (BillKind).
     int billKind = 0;
     TOrder currentBill;
@@ -59,13 +53,6 @@ struct Globals
     Money returnedLinePrice;
     // Shown in the status bar's second panel.
     QString versionText = QStringLiteral("版本 1.0");
-
-    bool isEditing() const { return editMode == QLatin1String("Edit"); }
-    // The record an editor changes; nullopt when it makes a new one.
-    std::optional<QString> editedKey() const
-    {
-        return isEditing() ? std::optional<QString>(editorKey) : std::nullopt;
-    }
 };
 
 // The one instance for the run.

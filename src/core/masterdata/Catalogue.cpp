@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Query.h"
+#include "data/StoredRow.h"
 
 #include <limits>
 
@@ -110,7 +111,7 @@ Row blankRow(Level level, qint64 parentId)
 QList<Row> rows(Database &db, Level level, bool withPictures)
 {
     const LevelInfo &li = info(level);
-    QStringList columns{li.key};
+    QStringList columns{li.key, rowVersionColumn()};
     if (!li.parentKey.isEmpty())
         columns << li.parentKey;
     for (const Field &field : li.fields) {
@@ -128,6 +129,7 @@ QList<Row> rows(Database &db, Level level, bool withPictures)
     while (q.next()) {
         Row row;
         row.id = q.integer(li.key);
+        row.version = q.integer(rowVersionColumn());
         if (!li.parentKey.isEmpty())
             row.parentId = q.integer(li.parentKey);
         for (const Field &field : li.fields) {
@@ -173,17 +175,21 @@ qint64 insert(Database &db, Level level, const Row &row)
     return q.execInsert(li.key);
 }
 
-void update(Database &db, Level level, const Row &row)
+qint64 update(Database &db, Level level, const Row &row)
 {
     const LevelInfo &li = info(level);
     QStringList assignments;
     for (int i = 0; i < li.fields.size(); ++i)
         assignments << li.fields[i].column + QLatin1Char('=') + valuePlaceholder(i);
-    Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3=:id")
-                    .arg(li.table, assignments.join(QLatin1Char(',')), li.key));
+    assignments << QStringLiteral("%1=%1+1").arg(rowVersionColumn());
+    Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3=:id AND %4=:version")
+                    .arg(li.table, assignments.join(QLatin1Char(',')), li.key, rowVersionColumn()));
     for (int i = 0; i < li.fields.size(); ++i)
         bindValue(q, i, li.fields[i], row.values.value(i, defaultValue(li.fields[i].kind)));
-    q.bind(QStringLiteral(":id"), row.id).exec();
+    q.bind(QStringLiteral(":id"), row.id).bind(QStringLiteral(":version"), row.version).exec();
+    if (q.rowsAffected() != 1)
+        throw StaleRowError();
+    return row.version + 1;
 }
 
 void remove(Database &db, Level level, qint64 id)

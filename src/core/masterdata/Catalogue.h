@@ -57,6 +57,7 @@ struct Row
 {
     qint64 id = 0;       // 0: not stored yet
     qint64 parentId = 0; // 0 for sorts, and for a row whose parent was never set
+    qint64 version = 0;  // ROW_VERSION as read: an update saves only that version
     QVariantList values;
 };
 
@@ -73,8 +74,10 @@ QHash<qint64, QByteArray> pictures(Database &db, qint64 productId);
 
 // Writes one row; throws DbError with the driver's message (a text longer
 // than its column, say) and then stores nothing. insert returns the new key.
+// update writes only the version it was read with (StaleRowError when
+// another client changed or deleted the row since) and returns the next one.
 qint64 insert(Database &db, Level level, const Row &row);
-void update(Database &db, Level level, const Row &row);
+qint64 update(Database &db, Level level, const Row &row);
 // Deletes the row itself; its children stay where they are.
 void remove(Database &db, Level level, qint64 id);
 

@@ -154,7 +154,7 @@ void CatalogueTable::post(Database &db)
     if (m_state == State::Insert) {
         row.id = Catalogue::insert(db, m_level, row);
     } else if (m_modified) {
-        Catalogue::update(db, m_level, row);
+        row.version = Catalogue::update(db, m_level, row);
     }
     // Pictures of a new specification are known already.
     m_state = State::Browse;

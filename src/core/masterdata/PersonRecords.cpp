@@ -1,57 +1,50 @@
 #include "masterdata/PersonRecords.h"
 
+#include "data/Lookups.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 #include "shell/PasswordHash.h"
 
-#include <utility>
-#include <vector>
-
 namespace {
 
-using Columns = std::vector<std::pair<QString, QString>>; // column, value
+const RowTable EmployeesTable{QStringLiteral("Employees"), QStringLiteral("E_ID"), QStringLiteral("E_EXIST")};
+const RowTable CustomersTable{QStringLiteral("Customers"), QStringLiteral("C_ID"), QStringLiteral("C_EXIST")};
+const RowTable SuppliersTable{QStringLiteral("Manufactory"), QStringLiteral("M_ID"), QStringLiteral("M_EXIST")};
 
-// The key of the first live row of that name, or 0.
-qint64 liveKey(Database &db, const QString &table, const QString &key, const QString &nameColumn,
-               const QString &existColumn, const QString &name)
+// The live row of that key with its version, or nothing.
+std::optional<LoadedRow> selectLive(Query &q, const RowTable &table, qint64 id)
 {
-    Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3=0 AND %4=:name ORDER BY %1")
-                    .arg(key, table, existColumn, nameColumn));
-    q.bind(QStringLiteral(":name"), name).exec();
-    return q.next() ? q.value(0).toLongLong() : 0;
+    q.bind(QStringLiteral(":id"), id).exec();
+    if (!q.next())
+        return std::nullopt;
+    return LoadedRow{q.integer(table.key), q.integer(rowVersionColumn())};
 }
 
-// Updates the row of that key, or inserts a new row when key is 0.
-qint64 writeRow(Database &db, const QString &table, const QString &keyColumn, qint64 key, const Columns &columns)
+// Inserts, or updates the loaded row; then the log row, all in one transaction.
+LoadedRow write(Database &db, const RowTable &table, const std::optional<LoadedRow> &edited,
+                const ColumnValues &values, const QString &logText)
 {
-    QStringList names, placeholders, assignments;
-    for (const auto &[column, value] : columns) {
-        names << column;
-        placeholders << QLatin1Char(':') + column;
-        assignments << column + QStringLiteral("=:") + column;
-    }
-    if (key == 0) {
-        Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
-        for (const auto &[column, value] : columns)
-            q.bind(QLatin1Char(':') + column, value);
-        return q.execInsert(keyColumn);
-    }
-    Query q(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3=:key").arg(table, assignments.join(QStringLiteral(", ")), keyColumn));
-    for (const auto &[column, value] : columns)
-        q.bind(QLatin1Char(':') + column, value);
-    q.bind(QStringLiteral(":key"), key).exec();
-    return key;
+    Transaction t(db);
+    const LoadedRow written = edited ? updateLoadedRow(db, table, *edited, values)
+                                     : LoadedRow{insertRow(db, table, values), 0};
+    writeLog(db, logText);
+    t.commit();
+    return written;
+}
+
+bool blank(const QString &text)
+{
+    return text.trimmed().isEmpty();
 }
 
 } // namespace
 
-std::optional<EmployeeRecord> loadEmployee(Database &db, const QString &name)
+std::optional<LoadedEmployee> loadEmployee(Database &db, qint64 id)
 {
-    Query q(db, QStringLiteral("SELECT E_NAME, E_SEX, E_AGE, E_PHONE, E_ADDR, E_EMAIL, E_POPEDOM, E_INTRODUCTION, "
-                               "E_PHOTO FROM Employees WHERE E_EXIST=0 AND E_NAME=:name ORDER BY E_ID"));
-    q.bind(QStringLiteral(":name"), name).exec();
-    if (!q.next())
+    Query q(db, QStringLiteral("SELECT E_ID, ROW_VERSION, E_NAME, E_SEX, E_AGE, E_PHONE, E_ADDR, E_EMAIL, E_POPEDOM, "
+                               "E_INTRODUCTION, E_PHOTO FROM Employees WHERE E_EXIST=0 AND E_ID=:id"));
+    const std::optional<LoadedRow> row = selectLive(q, EmployeesTable, id);
+    if (!row)
         return std::nullopt;
     EmployeeRecord r;
     r.name = q.text(QStringLiteral("E_NAME"));
@@ -63,10 +56,21 @@ std::optional<EmployeeRecord> loadEmployee(Database &db, const QString &name)
     r.role = q.text(QStringLiteral("E_POPEDOM"));
     r.introduction = q.text(QStringLiteral("E_INTRODUCTION"));
     r.photo = q.bytes(QStringLiteral("E_PHOTO"));
-    return r;
+    return LoadedEmployee{*row, r};
 }
 
-qint64 saveEmployee(Database &db, const std::optional<QString> &editedName, const EmployeeSave &save)
+QString employeeSaveProblem(const EmployeeSave &save, bool isNew)
+{
+    if (blank(save.values.name))
+        return QStringLiteral("请输入员工姓名");
+    // Employees are the program's users: a new login never gets the empty
+    // password by leaving the entry empty.
+    if (isNew && !save.password && save.copyPasswordOf == 0)
+        return QStringLiteral("请输入新员工的系统密码；如确实要用空密码，请选中“空密码”");
+    return {};
+}
+
+LoadedRow saveEmployee(Database &db, const std::optional<LoadedRow> &edited, const EmployeeSave &save)
 {
     // Hashing is slow on purpose: do it before the write lock is taken.
     std::optional<QString> hash;
@@ -74,35 +78,35 @@ qint64 saveEmployee(Database &db, const std::optional<QString> &editedName, cons
         hash = hashPassword(*save.password);
 
     Transaction t(db);
-    const qint64 key = editedName ? liveKey(db, QStringLiteral("Employees"), QStringLiteral("E_ID"), QStringLiteral("E_NAME"),
-                                            QStringLiteral("E_EXIST"), *editedName)
-                                  : 0;
-    if (key == 0 && !hash)
-        hash = hashPassword(QString());
+    if (!edited && !hash) {
+        Query q(db, QStringLiteral("SELECT E_PASSWORD FROM Employees WHERE E_ID=:id"));
+        q.bind(QStringLiteral(":id"), save.copyPasswordOf).exec();
+        // Without a row to copy from, the save must not fall back to the
+        // empty password.
+        if (!q.next() || q.text(QStringLiteral("E_PASSWORD")).isEmpty())
+            throw DbError(QStringLiteral("找不到要复制密码的员工记录，没有保存"));
+        hash = q.text(QStringLiteral("E_PASSWORD"));
+    }
     const EmployeeRecord &v = save.values;
-    Columns columns = {{QStringLiteral("E_NAME"), v.name},      {QStringLiteral("E_SEX"), v.sex},
-                       {QStringLiteral("E_PHONE"), v.phone},    {QStringLiteral("E_ADDR"), v.address},
-                       {QStringLiteral("E_AGE"), v.age},        {QStringLiteral("E_EMAIL"), v.email},
-                       {QStringLiteral("E_INTRODUCTION"), v.introduction}};
+    ColumnValues columns = {{QStringLiteral("E_NAME"), v.name},      {QStringLiteral("E_SEX"), v.sex},
+                            {QStringLiteral("E_PHONE"), v.phone},    {QStringLiteral("E_ADDR"), v.address},
+                            {QStringLiteral("E_AGE"), v.age},        {QStringLiteral("E_EMAIL"), v.email},
+                            {QStringLiteral("E_INTRODUCTION"), v.introduction}};
     if (hash)
         columns.emplace_back(QStringLiteral("E_PASSWORD"), *hash);
     columns.emplace_back(QStringLiteral("E_POPEDOM"), v.role);
-    const qint64 id = writeRow(db, QStringLiteral("Employees"), QStringLiteral("E_ID"), key, columns);
-    // The photo goes into the row just written, found by its key.
     if (save.photo)
-        Query(db, QStringLiteral("UPDATE Employees SET E_PHOTO=:photo WHERE E_ID=:id"))
-            .bind(QStringLiteral(":photo"), *save.photo)
-            .bind(QStringLiteral(":id"), id)
-            .exec();
+        columns.emplace_back(QStringLiteral("E_PHOTO"), *save.photo);
+    const LoadedRow written = write(db, EmployeesTable, edited, columns, QStringLiteral("更新员工资料信息"));
     t.commit();
-    return id;
+    return written;
 }
 
-std::optional<CustomerRecord> loadCustomer(Database &db, const QString &name)
+std::optional<LoadedCustomer> loadCustomer(Database &db, qint64 id)
 {
-    Query q(db, QStringLiteral("SELECT * FROM Customers WHERE C_EXIST=0 AND C_NAME=:name ORDER BY C_ID"));
-    q.bind(QStringLiteral(":name"), name).exec();
-    if (!q.next())
+    Query q(db, QStringLiteral("SELECT * FROM Customers WHERE C_EXIST=0 AND C_ID=:id"));
+    const std::optional<LoadedRow> row = selectLive(q, CustomersTable, id);
+    if (!row)
         return std::nullopt;
     CustomerRecord r;
     r.name = q.text(QStringLiteral("C_NAME"));
@@ -118,38 +122,38 @@ std::optional<CustomerRecord> loadCustomer(Database &db, const QString &name)
     r.inPrincipal = q.text(QStringLiteral("C_IN_PRINCIPAL"));
     r.outPrincipal = q.text(QStringLiteral("C_OUT_PRINCIPAL"));
     r.tradePrincipal = q.text(QStringLiteral("C_TRADE_PRINCIPAL"));
-    return r;
+    return LoadedCustomer{*row, r};
 }
 
-qint64 saveCustomer(Database &db, const std::optional<QString> &editedName, const CustomerRecord &r)
+QString customerSaveProblem(const CustomerRecord &record)
 {
-    Transaction t(db);
-    const qint64 key = editedName ? liveKey(db, QStringLiteral("Customers"), QStringLiteral("C_ID"), QStringLiteral("C_NAME"),
-                                            QStringLiteral("C_EXIST"), *editedName)
-                                  : 0;
-    const qint64 id = writeRow(db, QStringLiteral("Customers"), QStringLiteral("C_ID"), key,
-                               {{QStringLiteral("C_NAME"), r.name},
-                                {QStringLiteral("C_ADDR"), r.address},
-                                {QStringLiteral("C_PRINCIPAL"), r.principal},
-                                {QStringLiteral("C_HANDLESET"), r.mobile},
-                                {QStringLiteral("C_POSITION"), r.place},
-                                {QStringLiteral("C_POSTALCODE"), r.postalCode},
-                                {QStringLiteral("C_EMAIL"), r.email},
-                                {QStringLiteral("C_PHONE"), r.phone},
-                                {QStringLiteral("C_PAYMODE"), r.payMode},
-                                {QStringLiteral("C_PREORDER"), r.preorder},
-                                {QStringLiteral("C_IN_PRINCIPAL"), r.inPrincipal},
-                                {QStringLiteral("C_OUT_PRINCIPAL"), r.outPrincipal},
-                                {QStringLiteral("C_TRADE_PRINCIPAL"), r.tradePrincipal}});
-    t.commit();
-    return id;
+    return blank(record.name) ? QStringLiteral("请输入客户名称") : QString();
 }
 
-std::optional<SupplierRecord> loadSupplier(Database &db, const QString &name)
+LoadedRow saveCustomer(Database &db, const std::optional<LoadedRow> &edited, const CustomerRecord &r)
 {
-    Query q(db, QStringLiteral("SELECT * FROM Manufactory WHERE M_EXIST=0 AND M_NAME=:name ORDER BY M_ID"));
-    q.bind(QStringLiteral(":name"), name).exec();
-    if (!q.next())
+    return write(db, CustomersTable, edited,
+                 {{QStringLiteral("C_NAME"), r.name},
+                  {QStringLiteral("C_ADDR"), r.address},
+                  {QStringLiteral("C_PRINCIPAL"), r.principal},
+                  {QStringLiteral("C_HANDLESET"), r.mobile},
+                  {QStringLiteral("C_POSITION"), r.place},
+                  {QStringLiteral("C_POSTALCODE"), r.postalCode},
+                  {QStringLiteral("C_EMAIL"), r.email},
+                  {QStringLiteral("C_PHONE"), r.phone},
+                  {QStringLiteral("C_PAYMODE"), r.payMode},
+                  {QStringLiteral("C_PREORDER"), r.preorder},
+                  {QStringLiteral("C_IN_PRINCIPAL"), r.inPrincipal},
+                  {QStringLiteral("C_OUT_PRINCIPAL"), r.outPrincipal},
+                  {QStringLiteral("C_TRADE_PRINCIPAL"), r.tradePrincipal}},
+                 QStringLiteral("更新客户资料信息"));
+}
+
+std::optional<LoadedSupplier> loadSupplier(Database &db, qint64 id)
+{
+    Query q(db, QStringLiteral("SELECT * FROM Manufactory WHERE M_EXIST=0 AND M_ID=:id"));
+    const std::optional<LoadedRow> row = selectLive(q, SuppliersTable, id);
+    if (!row)
         return std::nullopt;
     SupplierRecord r;
     r.name = q.text(QStringLiteral("M_NAME"));
@@ -159,23 +163,23 @@ std::optional<SupplierRecord> loadSupplier(Database &db, const QString &name)
     r.mobile = q.text(QStringLiteral("M_HANDLESET"));
     r.principal = q.text(QStringLiteral("M_PRINCIPAL"));
     r.remark = q.text(QStringLiteral("M_REMARK"));
-    return r;
+    return LoadedSupplier{*row, r};
 }
 
-qint64 saveSupplier(Database &db, const std::optional<QString> &editedName, const SupplierRecord &r)
+QString supplierSaveProblem(const SupplierRecord &record)
 {
-    Transaction t(db);
-    const qint64 key = editedName ? liveKey(db, QStringLiteral("Manufactory"), QStringLiteral("M_ID"),
-                                            QStringLiteral("M_NAME"), QStringLiteral("M_EXIST"), *editedName)
-                                  : 0;
-    const qint64 id = writeRow(db, QStringLiteral("Manufactory"), QStringLiteral("M_ID"), key,
-                               {{QStringLiteral("M_NAME"), r.name},
-                                {QStringLiteral("M_PHONE"), r.phone},
-                                {QStringLiteral("M_ADDR"), r.address},
-                                {QStringLiteral("M_POSITION"), r.place},
-                                {QStringLiteral("M_HANDLESET"), r.mobile},
-                                {QStringLiteral("M_PRINCIPAL"), r.principal},
-                                {QStringLiteral("M_REMARK"), r.remark}});
-    t.commit();
-    return id;
+    return blank(record.name) ? QStringLiteral("请输入供货商名称") : QString();
+}
+
+LoadedRow saveSupplier(Database &db, const std::optional<LoadedRow> &edited, const SupplierRecord &r)
+{
+    return write(db, SuppliersTable, edited,
+                 {{QStringLiteral("M_NAME"), r.name},
+                  {QStringLiteral("M_PHONE"), r.phone},
+                  {QStringLiteral("M_ADDR"), r.address},
+                  {QStringLiteral("M_POSITION"), r.place},
+                  {QStringLiteral("M_HANDLESET"), r.mobile},
+                  {QStringLiteral("M_PRINCIPAL"), r.principal},
+                  {QStringLiteral("M_REMARK"), r.remark}},
+                 QStringLiteral("更新供货商信息"));
 }

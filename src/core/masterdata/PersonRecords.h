@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/StoredRow.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,11 +9,11 @@
 
 class Database;
 
-// The records the three editors load and save. A record is addressed by its
-// name among the live rows; where several share the name, the lowest key is
-// the one. Saving an edited record whose name no longer names a live row
-// inserts a new one instead. Each save is one transaction and returns the
-// key of the row it wrote.
+// The records the three editors load and save. An editor loads one row by
+// its key and saves that row only while nobody else has changed or deleted
+// it since (StaleRowError otherwise); a record that was not loaded is saved
+// as a new row. Each save is one transaction together with its log row, and
+// returns the row written with its version, so that the editor can go on.
 
 struct EmployeeRecord
 {
@@ -19,18 +21,29 @@ struct EmployeeRecord
     QByteArray photo; // the picture file's own bytes; empty: none
 };
 
+struct LoadedEmployee
+{
+    LoadedRow row;
+    EmployeeRecord values;
+};
+
 struct EmployeeSave
 {
     EmployeeRecord values;
-    // A new password to hash and store; nullopt keeps the stored one (a new
-    // employee then gets the empty password).
+    // A new password to hash and store (the empty one only when chosen on
+    // purpose). nullopt keeps the stored one of an edited employee; a new
+    // employee then takes the stored one of copyPasswordOf.
     std::optional<QString> password;
+    // The employee a new one is copied from, 0 for none.
+    qint64 copyPasswordOf = 0;
     // A photo chosen in the editor; nullopt keeps the stored one.
     std::optional<QByteArray> photo;
 };
 
-std::optional<EmployeeRecord> loadEmployee(Database &db, const QString &name);
-qint64 saveEmployee(Database &db, const std::optional<QString> &editedName, const EmployeeSave &save);
+std::optional<LoadedEmployee> loadEmployee(Database &db, qint64 id);
+// What stops the save, in the order the editor checks it; empty when nothing.
+QString employeeSaveProblem(const EmployeeSave &save, bool isNew);
+LoadedRow saveEmployee(Database &db, const std::optional<LoadedRow> &edited, const EmployeeSave &save);
 
 struct CustomerRecord
 {
@@ -38,13 +51,27 @@ struct CustomerRecord
         outPrincipal, tradePrincipal;
 };
 
-std::optional<CustomerRecord> loadCustomer(Database &db, const QString &name);
-qint64 saveCustomer(Database &db, const std::optional<QString> &editedName, const CustomerRecord &record);
+struct LoadedCustomer
+{
+    LoadedRow row;
+    CustomerRecord values;
+};
+
+std::optional<LoadedCustomer> loadCustomer(Database &db, qint64 id);
+QString customerSaveProblem(const CustomerRecord &record);
+LoadedRow saveCustomer(Database &db, const std::optional<LoadedRow> &edited, const CustomerRecord &record);
 
 struct SupplierRecord
 {
     QString name, phone, address, place, mobile, principal, remark;
 };
 
-std::optional<SupplierRecord> loadSupplier(Database &db, const QString &name);
-qint64 saveSupplier(Database &db, const std::optional<QString> &editedName, const SupplierRecord &record);
+struct LoadedSupplier
+{
+    LoadedRow row;
+    SupplierRecord values;
+};
+
+std::optional<LoadedSupplier> loadSupplier(Database &db, qint64 id);
+QString supplierSaveProblem(const SupplierRecord &record);
+LoadedRow saveSupplier(Database &db, const std::optional<LoadedRow> &edited, const SupplierRecord &record);

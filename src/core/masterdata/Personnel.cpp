@@ -1,6 +1,9 @@
 #include "masterdata/Personnel.h"
 
+#include "data/Lookups.h"
 #include "data/Query.h"
+#include "data/StoredRow.h"
+#include "data/Transaction.h"
 
 namespace {
 
@@ -59,11 +62,19 @@ QString groupKey(QString text)
 QString deleteCondition(const KindTable &t, DeleteScope scope)
 {
     switch (scope) {
-    case DeleteScope::Name: return QStringLiteral(" AND %1=:value").arg(t.name);
+    case DeleteScope::Record: return QStringLiteral(" AND %1=:value").arg(t.key);
     case DeleteScope::Group: return QStringLiteral(" AND %1=:value").arg(t.group);
     case DeleteScope::All: break;
     }
     return {};
+}
+
+void bindDeleteValue(Query &q, const DeleteTarget &target)
+{
+    if (target.scope == DeleteScope::Record)
+        q.bind(QStringLiteral(":value"), target.id);
+    else if (target.scope == DeleteScope::Group)
+        q.bind(QStringLiteral(":value"), target.group);
 }
 
 } // namespace
@@ -109,23 +120,23 @@ QList<PersonRoot> loadPersonnelTree(Database &db)
             index.insert(groupKey(group), int(root.groups.size()));
             root.groups.append({group, {}});
         }
-        Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=0 ORDER BY %5")
-                        .arg(t.name, t.group, t.table, t.exist, t.key));
+        Query q(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5=0 ORDER BY %1")
+                        .arg(t.key, t.name, t.group, t.table, t.exist));
         q.exec();
         while (q.next()) {
             const auto found = index.constFind(groupKey(q.text(t.group)));
             if (found != index.cend())
-                root.groups[*found].names << q.text(t.name);
+                root.groups[*found].members.append({q.integer(t.key), q.text(t.name)});
         }
         roots << root;
     }
     return roots;
 }
 
-QList<QStringList> listPeople(Database &db, PersonKind kind, const PersonFilter &filter)
+QList<PersonRow> listPeople(Database &db, PersonKind kind, const PersonFilter &filter)
 {
     const KindTable &t = tableOf(kind);
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=0").arg(t.columns, t.table, t.exist);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=0").arg(t.columns, t.key, t.table, t.exist);
     if (filter.search)
         sql += QStringLiteral(" AND %1 LIKE :value ESCAPE '!'").arg(t.name);
     else if (filter.level == 1)
@@ -140,34 +151,38 @@ QList<QStringList> listPeople(Database &db, PersonKind kind, const PersonFilter 
         q.bind(QStringLiteral(":value"), filter.text);
     q.exec();
     const int columns = int(t.columns.count(QLatin1Char(','))) + 1;
-    QList<QStringList> rows;
+    QList<PersonRow> rows;
     while (q.next()) {
-        QStringList row;
-        row.reserve(columns);
+        PersonRow row{q.value(columns).toLongLong(), {}};
+        row.texts.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row << (q.value(c).isNull() ? QStringLiteral("") : q.value(c).toString());
+            row.texts << (q.value(c).isNull() ? QStringLiteral("") : q.value(c).toString());
         rows << row;
     }
     return rows;
 }
 
-qint64 countToDelete(Database &db, PersonKind kind, DeleteScope scope, const QString &value)
+qint64 countToDelete(Database &db, const DeleteTarget &target)
 {
-    const KindTable &t = tableOf(kind);
+    const KindTable &t = tableOf(target.kind);
     Query q(db, QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE %2=0").arg(t.table, t.exist)
-                    + deleteCondition(t, scope));
-    if (scope != DeleteScope::All)
-        q.bind(QStringLiteral(":value"), value);
+                    + deleteCondition(t, target.scope));
+    bindDeleteValue(q, target);
     q.exec();
     return q.next() ? q.integer(QStringLiteral("n")) : 0;
 }
 
-qint64 markDeleted(Database &db, PersonKind kind, DeleteScope scope, const QString &value)
+qint64 markDeleted(Database &db, const DeleteTarget &target)
 {
-    const KindTable &t = tableOf(kind);
-    Query q(db, QStringLiteral("UPDATE %1 SET %2=1 WHERE %2=0").arg(t.table, t.exist) + deleteCondition(t, scope));
-    if (scope != DeleteScope::All)
-        q.bind(QStringLiteral(":value"), value);
+    const KindTable &t = tableOf(target.kind);
+    Transaction transaction(db);
+    Query q(db, QStringLiteral("UPDATE %1 SET %2=1, %3=%3+1 WHERE %2=0").arg(t.table, t.exist, rowVersionColumn())
+                    + deleteCondition(t, target.scope));
+    bindDeleteValue(q, target);
     q.exec();
-    return q.rowsAffected();
+    const qint64 marked = q.rowsAffected();
+    if (marked > 0)
+        writeLog(db, QStringLiteral("删除人员资料信息"));
+    transaction.commit();
+    return marked;
 }

@@ -15,10 +15,16 @@ const QList<PersonKind> &personKinds();
 
 // The browser's tree: per kind its groups (sex for employees, place for
 // customers and suppliers) with the names of their live records.
+struct PersonName
+{
+    qint64 id = 0;
+    QString name;
+};
+
 struct PersonGroup
 {
     QString text;
-    QStringList names;
+    QList<PersonName> members;
 };
 
 struct PersonRoot
@@ -44,16 +50,32 @@ struct PersonFilter
     QString text;
 };
 
-// Rows of texts in the browser's column order, lowest key first.
+// One listed record: its key and its texts in the browser's column order.
 // Employees: name, sex, age, phone, address, e-mail, introduction.
 // Customers: the twelve columns of the customer grid; suppliers: the seven
 // columns of the supplier grid.
-QList<QStringList> listPeople(Database &db, PersonKind kind, const PersonFilter &filter);
+struct PersonRow
+{
+    qint64 id = 0;
+    QStringList texts;
+};
 
-// What a delete marks: one name, a whole group, or every record of the kind.
-enum class DeleteScope { Name, Group, All };
+// Lowest key first.
+QList<PersonRow> listPeople(Database &db, PersonKind kind, const PersonFilter &filter);
+
+// What a delete marks: one record, a whole group, or every record of the kind.
+enum class DeleteScope { Record, Group, All };
+
+struct DeleteTarget
+{
+    PersonKind kind = PersonKind::Employees;
+    DeleteScope scope = DeleteScope::Record;
+    qint64 id = 0; // the record
+    QString group; // the sex or place of a group
+};
 
 // Live records the delete would mark.
-qint64 countToDelete(Database &db, PersonKind kind, DeleteScope scope, const QString &value);
-// Marks them deleted; returns how many were marked.
-qint64 markDeleted(Database &db, PersonKind kind, DeleteScope scope, const QString &value);
+qint64 countToDelete(Database &db, const DeleteTarget &target);
+// Marks them deleted and, when it marked any, writes the log row, in one
+// transaction; returns how many were marked.
+qint64 markDeleted(Database &db, const DeleteTarget &target);
