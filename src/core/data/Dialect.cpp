@@ -12,6 +12,7 @@ namespace {
 
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 const QString VersionComment = QStringLiteral("mirevo schema version %1");
+constexpr qint64 UpgradeLockKey = 0x6d697265766f; // "mirevo"
 
 } // namespace
 
@@ -52,6 +53,10 @@ QString Dialect::columnDefinition(const QString &column, ColumnType type, int si
         break;
     case ColumnType::Blob:
         sql += lite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
+        break;
+    case ColumnType::RowVersion:
+        // Rows that were there before the column came start at 0 like new ones.
+        sql += lite ? QStringLiteral("INTEGER NOT NULL DEFAULT 0") : QStringLiteral("integer NOT NULL DEFAULT 0");
         break;
     }
     if (!defaultName.isEmpty())
@@ -145,4 +150,13 @@ QStringList Dialect::writeSchemaVersion(QSqlDatabase &db, int version) const
         throw DbError(q.lastError().text());
     const QString schema = db.driver()->escapeIdentifier(q.value(0).toString(), QSqlDriver::TableName);
     return {QStringLiteral("COMMENT ON SCHEMA %1 IS '%2'").arg(schema, VersionComment.arg(version))};
+}
+
+QStringList Dialect::lockForUpgrade() const
+{
+    // SQLite's BEGIN IMMEDIATE already holds the only write lock there is.
+    if (m_engine == Engine::SQLite)
+        return {};
+    // Any fixed number will do, as long as every client uses the same one.
+    return {QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(UpgradeLockKey)};
 }

@@ -20,6 +20,7 @@ enum class ColumnType {
     Float,
     DateTime, // date and time of day to the millisecond
     Blob,
+    RowVersion, // counts the saves of a row, so that a save can tell it was not overtaken
 };
 
 // Everything the two engines do differently lives here; all other SQL is
@@ -58,6 +59,9 @@ public:
     // The schema version kept in the database itself (0: no tables yet).
     int readSchemaVersion(QSqlDatabase &db) const;
     QStringList writeSchemaVersion(QSqlDatabase &db, int version) const;
+    // Run first in an upgrade step's transaction: clients starting at the
+    // same time take their turns, and each then reads the version again.
+    QStringList lockForUpgrade() const;
 
 private:
     Engine m_engine;

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/SchemaTables.h"
+#include "data/SchemaUpgrades.h"
 #include "data/Transaction.h"
 
 namespace Schema {
@@ -23,6 +24,26 @@ void runAll(Database &db, const QStringList &statements)
 {
     for (const QString &sql : statements)
         Query(db, sql).exec();
+}
+
+void applyStep(Database &db, const SchemaUpgrade &step)
+{
+    try {
+        Transaction transaction(db);
+        runAll(db, db.dialect().lockForUpgrade());
+        // Another client starting at the same time may have taken the step
+        // while this one waited for the lock.
+        if (version(db) >= step.toVersion)
+            return;
+        step.apply(db);
+        runAll(db, db.dialect().writeSchemaVersion(db.handle(), step.toVersion));
+        transaction.commit();
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("数据库结构升级到第 %1 版时出错，数据库仍是第 %2 版：%3")
+                          .arg(step.toVersion)
+                          .arg(step.toVersion - 1)
+                          .arg(e.driverMessage()));
+    }
 }
 
 } // namespace
@@ -66,15 +87,18 @@ void create(Database &db)
 
 void upgrade(Database &db)
 {
-    const int current = version(db);
-    if (current == 0)
-        throw DbError(QStringLiteral("the database holds no tables"));
-    if (current > CurrentVersion)
-        throw DbError(QStringLiteral("the database was made by a newer version of the program (schema %1, this program knows %2)")
-                          .arg(current)
+    const int found = version(db);
+    if (found == 0)
+        throw DbError(QStringLiteral("数据库中没有数据表。"));
+    // An older program would misread what a newer one wrote: it only reads.
+    if (found > CurrentVersion)
+        throw DbError(QStringLiteral("这个数据库由更新版本的程序使用过（数据库结构第 %1 版），"
+                                     "本程序只能使用到第 %2 版，请使用新版本的程序。")
+                          .arg(found)
                           .arg(CurrentVersion));
-    // Later versions add their steps here, each in a transaction of its own
-    // that ends by recording its version.
+    for (const SchemaUpgrade &step : schemaUpgrades())
+        if (step.toVersion > found)
+            applyStep(db, step);
 }
 
 } // namespace Schema

@@ -10,7 +10,8 @@ class Dialect;
 // schema): 0 means the tables were never created.
 namespace Schema {
 
-constexpr int CurrentVersion = 1;
+// Raised by every upgrade step (SchemaUpgrades.cpp).
+constexpr int CurrentVersion = 2;
 
 // CREATE TABLE and CREATE INDEX statements in order, for one engine.
 QStringList createStatements(const Dialect &dialect);
@@ -21,8 +22,11 @@ int version(Database &db);
 // leaves the database as it was, so a retry starts from the same point.
 void create(Database &db);
 
-// Brings an existing database to the current version; throws DbError when it
-// holds no tables or comes from a newer program.
+// Brings an existing database to the current version, one step after the
+// other, each in a transaction of its own: a failing step throws DbError and
+// leaves the database at the version before it. Throws DbError, without
+// writing anything, when the database holds no tables or comes from a newer
+// program.
 void upgrade(Database &db);
 
 } // namespace Schema

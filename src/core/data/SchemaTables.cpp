@@ -4,6 +4,10 @@ namespace {
 
 using T = ColumnType;
 
+// In every table with a key but Logs, whose rows are never edited. Last,
+// because an upgraded database got it from ALTER TABLE, which appends.
+const ColumnDef RowVersion{RowVersionColumn, T::RowVersion};
+
 } // namespace
 
 const std::vector<TableDef> &schemaTables()
@@ -18,7 +22,7 @@ const std::vector<TableDef> &schemaTables()
           {"AL_PRICE", T::Money},
           {"AL_NUMBER", T::Int},
           {"AL_AGIO", T::Float},
-          {"AL_EXIST", T::Bit, 0, "DF_AccoutList_AL_EXIST"}}},
+          {"AL_EXIST", T::Bit, 0, "DF_AccoutList_AL_EXIST"}, RowVersion}},
         {"AddressList", "PK_AddressList",
          {{"AD_ID", T::Identity},
           {"AD_NAME", T::Text, 50},
@@ -26,8 +30,8 @@ const std::vector<TableDef> &schemaTables()
           {"AD_MOBILE", T::Text, 50},
           {"AD_EMAIL", T::Text, 100},
           {"AD_REMRAK", T::LongText},
-          {"AD_E_ID", T::Int}}},
-        {"Credence", "PK_Credence", {{"CD_ID", T::Identity}, {"CD_NAME", T::Text, 50}}},
+          {"AD_E_ID", T::Int}, RowVersion}},
+        {"Credence", "PK_Credence", {{"CD_ID", T::Identity}, {"CD_NAME", T::Text, 50}, RowVersion}},
         {"Customers", "PK_Customers",
          {{"C_ID", T::Identity},
           {"C_NAME", T::Text, 150},
@@ -43,7 +47,7 @@ const std::vector<TableDef> &schemaTables()
           {"C_IN_PRINCIPAL", T::Text, 50},
           {"C_OUT_PRINCIPAL", T::Text, 50},
           {"C_TRADE_PRINCIPAL", T::Text, 50},
-          {"C_EXIST", T::Bit, 0, "DF_Customers_C_EXIST"}}},
+          {"C_EXIST", T::Bit, 0, "DF_Customers_C_EXIST"}, RowVersion}},
         {"Employees", "PK_EMPLOYEES",
          {{"E_ID", T::Identity},
           {"E_NAME", T::Text, 100},
@@ -59,7 +63,7 @@ const std::vector<TableDef> &schemaTables()
           {"E_EXIST", T::Bit, 0, "DF_Employees_E_EXIST"},
           {"E_PHOTO", T::Blob},
           {"E_P_SCOPE", T::Text, 200},
-          {"E_ONLINE", T::Bit, 0, "DF_Employees_E_ONLINE"}}},
+          {"E_ONLINE", T::Bit, 0, "DF_Employees_E_ONLINE"}, RowVersion}},
         {"Logs", "PK_Logs",
          {{"L_ID", T::Identity}, {"L_E_ID", T::Int}, {"L_DATE", T::DateTime}, {"L_OPERATE", T::Text, 120}}},
         {"Manufactory", "PK_MANUFACTORY",
@@ -71,7 +75,7 @@ const std::vector<TableDef> &schemaTables()
           {"M_HANDLESET", T::Text, 20},
           {"M_PRINCIPAL", T::Text, 20},
           {"M_REMARK", T::LongText},
-          {"M_EXIST", T::Bit, 0, "DF_Manufactory_M_EXIST"}}},
+          {"M_EXIST", T::Bit, 0, "DF_Manufactory_M_EXIST"}, RowVersion}},
         {"Message", "PK_Message",
          {{"MS_ID", T::Identity},
           {"MS_TITLE", T::Text, 200},
@@ -79,7 +83,7 @@ const std::vector<TableDef> &schemaTables()
           {"MS_ACCEPT_MAN", T::Int},
           {"MS_CONTENT", T::LongText},
           {"MS_SEND_DATE", T::DateTime},
-          {"MS_STATE", T::Bit}}},
+          {"MS_STATE", T::Bit}, RowVersion}},
         {"Orders", "PK_SellOrder",
          {{"S_O_ID", T::Identity},
           {"S_O_SERIAL", T::Text, 50},
@@ -88,7 +92,7 @@ const std::vector<TableDef> &schemaTables()
           {"S_O_C_ID", T::Int},
           {"S_O_E_ID", T::Int},
           {"S_O_REMARK", T::LongText},
-          {"S_O_EXIST", T::Bit, 0, "DF_Orders_S_O_EXIST"}}},
+          {"S_O_EXIST", T::Bit, 0, "DF_Orders_S_O_EXIST"}, RowVersion}},
         {"Payment", "PK_Payment",
          {{"P_ID", T::Identity},
           {"P_O_ID", T::Int},
@@ -98,7 +102,7 @@ const std::vector<TableDef> &schemaTables()
           {"P_MODE", T::Text, 50},
           {"P_RETURN", T::Bit},
           {"P_REMARK", T::LongText},
-          {"P_TYPE", T::Bit}}},
+          {"P_TYPE", T::Bit}, RowVersion}},
         {"Payout", "PK_Payout",
          {{"PAY_ID", T::Identity},
           {"PAY_MONEY", T::Money},
@@ -106,13 +110,13 @@ const std::vector<TableDef> &schemaTables()
           {"PAY_MODE", T::Int},
           {"PAY_DATE", T::DateTime},
           {"PAY_REASON", T::LongText},
-          {"PAY_REMARK", T::LongText}}},
+          {"PAY_REMARK", T::LongText}, RowVersion}},
         // Place names are kept without the trailing blanks of a fixed-width column.
-        {"Position", "PK_POSITION", {{"P_ID", T::Identity}, {"P_Name", T::Text, 10}}},
-        {"Products", "PK_PRODUCTS", {{"P_ID", T::Identity}, {"P_NAME", T::Text, 150}, {"PSE_ID", T::Int}}},
+        {"Position", "PK_POSITION", {{"P_ID", T::Identity}, {"P_Name", T::Text, 10}, RowVersion}},
+        {"Products", "PK_PRODUCTS", {{"P_ID", T::Identity}, {"P_NAME", T::Text, 150}, {"PSE_ID", T::Int}, RowVersion}},
         {"ProductSeries", "PK_PRODCUTSERIES",
-         {{"PSE_ID", T::Identity}, {"PSE_NAME", T::Text, 150}, {"PST_ID", T::Int}}},
-        {"ProductSort", "PK_PRODUCTSORT", {{"PST_ID", T::Identity}, {"PST_NAME", T::Text, 150}}},
+         {{"PSE_ID", T::Identity}, {"PSE_NAME", T::Text, 150}, {"PST_ID", T::Int}, RowVersion}},
+        {"ProductSort", "PK_PRODUCTSORT", {{"PST_ID", T::Identity}, {"PST_NAME", T::Text, 150}, RowVersion}},
         {"ProductSpec", "PK_PRODUCTSPEC",
          {{"PSC_ID", T::Identity},
           {"PSC_SPEC", T::Text, 50},
@@ -120,7 +124,7 @@ const std::vector<TableDef> &schemaTables()
           {"PSC_PHOTO", T::Blob},
           {"PSC_REMARK", T::LongText},
           {"PSC_MADE", T::Text, 150},
-          {"PSC_INDICATE", T::Int, 0, "DF_ProductSpec_PSC_INDICATE"}}},
+          {"PSC_INDICATE", T::Int, 0, "DF_ProductSpec_PSC_INDICATE"}, RowVersion}},
         {"PromiseDate", "PK_PromiseDate",
          {{"PD_ID", T::Identity},
           {"PD_CHECK_DATE", T::DateTime},
@@ -131,9 +135,9 @@ const std::vector<TableDef> &schemaTables()
           {"PD_DATE", T::DateTime},
           {"PD_REMARK", T::LongText},
           {"PD_TYPE", T::Bit},
-          {"PD_STATE", T::Bit, 0, "DF_PromiseDate_PD_STATE"}}},
+          {"PD_STATE", T::Bit, 0, "DF_PromiseDate_PD_STATE"}, RowVersion}},
         {"Remind", "PK_Remind",
-         {{"SY_ID", T::Identity}, {"SY_DATE", T::DateTime}, {"SY_REMARK", T::LongText}, {"SY_E_ID", T::Int}}},
+         {{"SY_ID", T::Identity}, {"SY_DATE", T::DateTime}, {"SY_REMARK", T::LongText}, {"SY_E_ID", T::Int}, RowVersion}},
     };
     return tables;
 }

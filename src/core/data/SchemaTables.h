@@ -26,6 +26,10 @@ struct IndexDef
     const char *columns; // comma separated
 };
 
+// Raised by one on every save; a save that finds another number than the one
+// it read knows that someone else saved the row in between.
+constexpr const char *RowVersionColumn = "ROW_VERSION";
+
 // The tables in creation order, with their columns in order.
 const std::vector<TableDef> &schemaTables();
 // Indexes for lookups over years of bills; the keys are part of the tables.

@@ -1,0 +1,46 @@
+#include "data/SchemaUpgrades.h"
+
+#include "data/Database.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+
+#include <iterator>
+
+namespace {
+
+// Editors save "... SET ROW_VERSION=ROW_VERSION+1 WHERE key=:id AND
+// ROW_VERSION=:loaded" and so notice a row another client saved meanwhile.
+void addRowVersions(Database &db)
+{
+    // Every table with a key as version 1 had them; Logs rows are only added.
+    static const char *const tables[] = {
+        "AccoutList", "AddressList", "Credence",   "Customers",     "Employees",   "Manufactory",
+        "Message",    "Orders",      "Payment",    "Payout",        "Position",    "Products",
+        "ProductSeries", "ProductSort", "ProductSpec", "PromiseDate", "Remind",
+    };
+    const QString column = db.dialect().columnDefinition(QStringLiteral("ROW_VERSION"), ColumnType::RowVersion, 0, {}, {});
+    for (const char *table : tables)
+        Query(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QString::fromLatin1(table), column)).exec();
+}
+
+constexpr SchemaUpgrade Steps[] = {
+    {2, addRowVersions},
+};
+
+constexpr bool consecutive()
+{
+    for (std::size_t i = 0; i < std::size(Steps); ++i)
+        if (Steps[i].toVersion != int(i) + 2)
+            return false;
+    return true;
+}
+
+static_assert(consecutive(), "upgrade steps go one version at a time, starting from version 1");
+static_assert(std::size(Steps) + 1 == Schema::CurrentVersion, "the last upgrade step must reach Schema::CurrentVersion");
+
+} // namespace
+
+std::span<const SchemaUpgrade> schemaUpgrades()
+{
+    return Steps;
+}
