@@ -1,3 +1,5 @@
+#include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/Money.h"
 
 #include <QTest>
@@ -17,6 +19,10 @@ private Q_SLOTS:
     void parsesText();
     void readsDatabaseValues();
     void outOfRangeThrows();
+    void storedInEachEngine_data();
+    void storedInEachEngine();
+    void readsComputedAmountsOnSQLite();
+    void lineAmountSumsReadWholeOrFail();
 };
 
 void TestMoney::lineAmountIsExact_data()
@@ -101,7 +107,7 @@ void TestMoney::parsesText()
 
 void TestMoney::readsDatabaseValues()
 {
-    // PostgreSQL numeric arrives as text, SQLite as a double or an integer.
+    // Decimal yuan as drivers give them: text, a double or an integer.
     QCOMPARE(Money::fromDb(QVariant(QStringLiteral("12.3450"))), Money::fromText(u"12.345"));
     QCOMPARE(Money::fromDb(QVariant(12.345)), Money::fromText(u"12.345"));
     QCOMPARE(Money::fromDb(QVariant(0.1 + 0.2)), Money::fromText(u"0.3"));
@@ -115,6 +121,60 @@ void TestMoney::outOfRangeThrows()
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromYuan(100000000000LL));
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromYuan(90000000000LL) * 2);
     QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromDouble(1e300));
+}
+
+void TestMoney::storedInEachEngine_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<qint64>("onSQLite"); // 10^-4 yuan
+    QTest::addColumn<QString>("onPostgreSQL");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("four decimals") << "12.345" << qint64(123450) << "12.3450" << "12.345";
+    QTest::newRow("smallest step") << "0.0001" << qint64(1) << "0.0001" << "0.0001";
+    QTest::newRow("negative") << "-0.0003" << qint64(-3) << "-0.0003" << "-0.0003";
+    QTest::newRow("half a step rounds away from zero") << "0.00005" << qint64(1) << "0.0001" << "0.0001";
+    QTest::newRow("negative half a step") << "-0.00005" << qint64(-1) << "-0.0001" << "-0.0001";
+    QTest::newRow("large") << "90000000000" << qint64(900000000000000) << "90000000000.0000" << "90000000000";
+}
+
+void TestMoney::storedInEachEngine()
+{
+    QFETCH(QString, amount);
+    QFETCH(qint64, onSQLite);
+    QFETCH(QString, onPostgreSQL);
+    QFETCH(QString, readBack);
+    const Money money = Money::fromText(amount);
+    const Dialect lite(Engine::SQLite), pg(Engine::PostgreSQL);
+    const QVariant stored = lite.moneyToDb(money);
+    QCOMPARE(stored.typeId(), QMetaType::LongLong);
+    QCOMPARE(stored.toLongLong(), onSQLite);
+    QCOMPARE(pg.moneyToDb(money).toString(), onPostgreSQL);
+    QCOMPARE(lite.moneyFromDb(stored), Money::fromText(readBack));
+    QCOMPARE(pg.moneyFromDb(pg.moneyToDb(money)), Money::fromText(readBack));
+}
+
+void TestMoney::readsComputedAmountsOnSQLite()
+{
+    const Dialect lite(Engine::SQLite);
+    // AL_PRICE*AL_AGIO*0.1 for 12.345 at 9.5: a double of 10^-4 yuan.
+    QCOMPARE(lite.moneyFromDb(QVariant(123450 * 9.5 * 0.1)), Money::fromText(u"11.72775"));
+    QCOMPARE(lite.moneyFromDb(QVariant(QStringLiteral("123450"))), Money::fromText(u"12.345"));
+    QCOMPARE(lite.moneyFromDb(QVariant()), Money());
+    QVERIFY_THROWS_EXCEPTION(DbError, lite.moneyFromDb(QVariant(qint64(1000000000000000LL))));
+    QVERIFY_THROWS_EXCEPTION(DbError, lite.moneyFromDb(QVariant(1e300)));
+}
+
+void TestMoney::lineAmountSumsReadWholeOrFail()
+{
+    QCOMPARE(Dialect::lineAmountSumFromDb(QVariant(qint64(3518325000))), Money::fromText(u"35.18325"));
+    QCOMPARE(Dialect::lineAmountSumFromDb(QVariant(quint64(100000000))), Money::fromYuan(1));
+    QCOMPARE(Dialect::lineAmountSumFromDb(QVariant(QStringLiteral("-100000000"))), Money::fromYuan(-1));
+    QCOMPARE(Dialect::lineAmountSumFromDb(QVariant()), Money());
+    // SQLite turns an overflowing product into a double; an exact whole one is fine.
+    QCOMPARE(Dialect::lineAmountSumFromDb(QVariant(200000000.0)), Money::fromYuan(2));
+    QVERIFY_THROWS_EXCEPTION(DbError, Dialect::lineAmountSumFromDb(QVariant(1e19)));
+    QVERIFY_THROWS_EXCEPTION(DbError, Dialect::lineAmountSumFromDb(QVariant(0.5)));
+    QVERIFY_THROWS_EXCEPTION(DbError, Dialect::lineAmountSumFromDb(QVariant(QStringLiteral("1e30"))));
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -1,3 +1,4 @@
+#include "BulkInsert.h"
 #include "ScratchDatabase.h"
 #include "SchemaVersion1.h"
 #include "data/DbError.h"
@@ -118,14 +119,14 @@ void verifyRowsKept(Database &db)
                         line.real(QStringLiteral("AL_AGIO"))),
              yuan(u"35.183250"));
 
-    Query payments(db, QStringLiteral("SELECT P_MONEY FROM Payment ORDER BY P_ID"));
+    Query payments(db, QStringLiteral("SELECT P_MONEY FROM Payment WHERE P_O_ID = 1 ORDER BY P_ID"));
     payments.exec();
     QList<Money> amounts;
     while (payments.next())
         amounts << payments.money(QStringLiteral("P_MONEY"));
     QCOMPARE(amounts, QList<Money>({yuan(u"12345678.9876"), yuan(u"0.1"), yuan(u"0.1"), yuan(u"0.1"), yuan(u"-0.0001")}));
-    Query sum(db, QStringLiteral("SELECT SUM(P_MONEY) AS total FROM Payment WHERE P_MONEY < 1"));
-    sum.exec();
+    Query sum(db, QStringLiteral("SELECT SUM(P_MONEY) AS total FROM Payment WHERE P_O_ID = 1 AND P_MONEY < :limit"));
+    sum.bind(QStringLiteral(":limit"), yuan(u"1")).exec();
     QVERIFY(sum.next());
     QCOMPARE(sum.money(QStringLiteral("total")), yuan(u"0.2999"));
 
@@ -169,6 +170,9 @@ void TestSchemaUpgrade::versionOneComesUpToDateWithItsRows()
         scratch.open(db, /*withSchema=*/false);
         createSchemaVersion1(db);
         fillAsVersion1(db);
+        // Enough tenths for a sum of doubles to drift past the eighth decimal.
+        bulkInsert(db, QStringLiteral("Payment"), {QStringLiteral("P_O_ID"), QStringLiteral("P_MONEY")}, 100000,
+                   [](int) { return QVariantList{2, moneyAsVersion1Stored(yuan(u"0.1"))}; });
         QCOMPARE(Schema::version(db), 1);
     }
     Database db;
@@ -177,6 +181,10 @@ void TestSchemaUpgrade::versionOneComesUpToDateWithItsRows()
     QCOMPARE(Schema::version(db), Schema::CurrentVersion);
     verifyRowsKept(db);
     QCOMPARE(schemaOf(db), freshSchema());
+    Query tenths(db, QStringLiteral("SELECT SUM(P_MONEY) AS total FROM Payment WHERE P_O_ID = 2"));
+    tenths.exec();
+    QVERIFY(tenths.next());
+    QCOMPARE(tenths.money(QStringLiteral("total")), yuan(u"10000"));
 
     // Up to date: a second start changes nothing.
     Schema::upgrade(db);

@@ -48,7 +48,9 @@ qint64 addLine(Database &db, qint64 bill, qint64 spec, int number, const QString
 {
     return insert(db, QStringLiteral("INSERT INTO AccoutList (AL_O_ID, PSC_ID, AL_PRICE, AL_NUMBER, AL_AGIO, AL_EXIST) "
                                      "VALUES (:o, :s, :p, :n, :a, :e)"),
-                  {{":o", bill}, {":s", spec}, {":p", price}, {":n", number}, {":a", agio}, {":e", exist}}, "AL_ID");
+                  {{":o", bill}, {":s", spec}, {":p", QVariant::fromValue(Money::fromText(price))}, {":n", number},
+                   {":a", agio}, {":e", exist}},
+                  "AL_ID");
 }
 
 void addPromise(Database &db, int type, qint64 partner, const QDateTime &when, int state)

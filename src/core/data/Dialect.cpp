@@ -1,6 +1,7 @@
 #include "data/Dialect.h"
 
 #include "data/DbError.h"
+#include "data/Money.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -8,10 +9,25 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace {
 
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 const QString VersionComment = QStringLiteral("mirevo schema version %1");
+// SQLite's money columns count in these.
+constexpr qint64 UnitsPerStoredUnit = Money::UnitsPerYuan / 10000;
+// Past 2^53 a double no longer holds every whole number.
+constexpr double ExactDoubleLimit = 9007199254740992.0;
+// Just inside the range of Money's 64-bit count.
+constexpr double MoneyUnitsLimit = 9.2e18;
+
+DbError outOfRange()
+{
+    return DbError(QStringLiteral("金额超出可以计算的范围"));
+}
+
 constexpr qint64 UpgradeLockKey = 0x6d697265766f; // "mirevo"
 
 } // namespace
@@ -43,6 +59,8 @@ QString Dialect::columnDefinition(const QString &column, ColumnType type, int si
         sql += lite ? QStringLiteral("INTEGER") : QStringLiteral("smallint");
         break;
     case ColumnType::Money:
+        // NUMERIC on SQLite only because version 1 said so: the values are
+        // whole numbers (moneyToDb), which both affinities keep as integers.
         sql += lite ? QStringLiteral("NUMERIC") : QStringLiteral("numeric(19,4)");
         break;
     case ColumnType::Float:
@@ -159,4 +177,77 @@ QStringList Dialect::lockForUpgrade() const
         return {};
     // Any fixed number will do, as long as every client uses the same one.
     return {QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(UpgradeLockKey)};
+}
+
+QVariant Dialect::moneyToDb(const Money &value) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return value.toDbText();
+    return value.rounded(4).units() / UnitsPerStoredUnit;
+}
+
+Money Dialect::moneyFromDb(const QVariant &value) const
+{
+    try {
+        if (m_engine == Engine::PostgreSQL)
+            return Money::fromDb(value);
+        if (value.isNull())
+            return {};
+        if (value.typeId() != QMetaType::Double) {
+            bool whole = false;
+            const qint64 stored = value.toLongLong(&whole);
+            if (whole)
+                return Money::fromUnits(stored) * UnitsPerStoredUnit;
+        }
+        // Money columns times a discount or a ratio come back as a double of
+        // 10^-4 yuan.
+        const double units = value.toDouble() * double(UnitsPerStoredUnit);
+        if (!(std::fabs(units) < MoneyUnitsLimit))
+            throw outOfRange();
+        return Money::fromUnits(std::llround(units));
+    } catch (const std::overflow_error &) {
+        throw outOfRange();
+    }
+}
+
+QStringList Dialect::moneyColumnFromDecimals(const QString &table, const QString &column) const
+{
+    if (m_engine == Engine::PostgreSQL)
+        return {};
+    // The decimals were stored as doubles; any amount below 10^11 yuan has at
+    // most 15 digits, which a double keeps, so rounding recovers it exactly.
+    return {QStringLiteral("UPDATE %1 SET %2 = CAST(ROUND(%2 * 10000) AS INTEGER) WHERE %2 IS NOT NULL")
+                .arg(table, column)};
+}
+
+QString Dialect::lineAmountSum(const QString &alias) const
+{
+    // price × quantity × discount × 0.1 in 10^-8 yuan is
+    //   price in 10^-4 yuan × quantity × discount in thousandths,
+    // all whole numbers (discounts keep three decimals, as agioThousandths).
+    const QString a = alias + QLatin1Char('.');
+    if (m_engine == Engine::SQLite)
+        // SQLite's SUM fails on an integer overflow; a product that overflows
+        // turns into a double, which lineAmountSumFromDb refuses.
+        return QStringLiteral("COALESCE(SUM(%1AL_PRICE * %1AL_NUMBER * CAST(ROUND(%1AL_AGIO * 1000) AS INTEGER)), 0)")
+            .arg(a);
+    // bigint arithmetic fails on overflow; the sum is numeric until the cast.
+    return QStringLiteral("CAST(COALESCE(SUM(CAST(%1AL_PRICE * 10000 AS bigint) * %1AL_NUMBER * "
+                          "CAST(ROUND(CAST(%1AL_AGIO AS numeric) * 1000) AS bigint)), 0) AS bigint)")
+        .arg(a);
+}
+
+Money Dialect::lineAmountSumFromDb(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double) {
+        const double units = value.toDouble();
+        if (!(std::fabs(units) < ExactDoubleLimit) || units != std::trunc(units))
+            throw outOfRange();
+        return Money::fromUnits(qint64(units));
+    }
+    bool ok = false;
+    const qint64 units = value.toLongLong(&ok);
+    if (!ok && !value.isNull())
+        throw outOfRange();
+    return Money::fromUnits(units);
 }

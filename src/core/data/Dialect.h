@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class Money;
 class QSqlDatabase;
 
 // Logical column types of the schema; the dialect turns them into each
@@ -16,7 +17,7 @@ enum class ColumnType {
     Text,     // bounded text, length counted in characters
     LongText, // unbounded text
     Bit,      // 0 or 1
-    Money,    // exact, four decimals
+    Money,    // exact, four decimals; see moneyToDb
     Float,
     DateTime, // date and time of day to the millisecond
     Blob,
@@ -55,6 +56,27 @@ public:
     // sorts it as text, PostgreSQL reads it into a timestamp column.
     static QVariant toDb(const QDateTime &value);
     static QDateTime dateTimeFromDb(const QVariant &value);
+
+    // Money columns hold amounts to four decimals, exactly on both engines:
+    // numeric(19,4) on PostgreSQL; on SQLite, which has no exact decimal
+    // type, whole numbers of 10^-4 yuan, so that SUM adds integers. A money
+    // column is therefore written and read only as Money (Query::bind,
+    // Query::money), and compared in SQL only with a bound Money, another
+    // money column or 0.
+    QVariant moneyToDb(const Money &value) const;
+    // A money column, or a sum or difference of money columns, as it comes
+    // from the driver; throws DbError beyond the range of Money.
+    Money moneyFromDb(const QVariant &value) const;
+    // Statements turning a money column written as decimal yuan (schema
+    // version 2 and before) into the storage above.
+    QStringList moneyColumnFromDecimals(const QString &table, const QString &column) const;
+
+    // An aggregate: the exact sum of price × quantity × discount × 0.1 over
+    // the AccoutList rows aliased `alias` in the group, as a whole number of
+    // Money units (0 without rows). Read it with lineAmountSumFromDb. Past the
+    // range of Money the statement fails, or the reading throws DbError.
+    QString lineAmountSum(const QString &alias) const;
+    static Money lineAmountSumFromDb(const QVariant &value);
 
     // The schema version kept in the database itself (0: no tables yet).
     int readSchemaVersion(QSqlDatabase &db) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -21,9 +22,11 @@ public:
     static Money fromYuan(qint64 yuan);
     // "12.345", "-3", "1,234.50"; false in *ok for anything else.
     static Money fromText(QStringView text, bool *ok = nullptr);
-    // Nearest amount of 10^-8 yuan; floating columns and SQLite sums arrive so.
+    // Nearest amount of 10^-8 yuan, for a value that was decimal to begin with.
     static Money fromDouble(double value);
-    // A value read from the database: numeric text, integer or floating; NULL is 0.
+    // An amount of yuan as a driver gives it: numeric text, integer or
+    // floating; NULL is 0. Money columns are read with Query::money, which
+    // knows how each engine stores them.
     static Money fromDb(const QVariant &value);
 
     qint64 units() const { return m_units; }
@@ -40,7 +43,7 @@ public:
     // Rounded half away from zero to the given number of decimals (0..8).
     Money rounded(int decimals) const;
 
-    // The text stored in a money column: four decimals, no separators.
+    // Four decimals, no separators: how PostgreSQL's money columns take it.
     QString toDbText() const;
     // The amount as users see it, format picture "￥,000.00": full-width yuan
     // sign, thousands separators, at least three integer digits, two decimals,
@@ -53,6 +56,9 @@ private:
     constexpr explicit Money(qint64 units) : m_units(units) {}
     qint64 m_units = 0;
 };
+
+// Query::bind takes an amount in a QVariant as money too.
+Q_DECLARE_METATYPE(Money)
 
 // Discount in tenths (10 = full price, 9.5 = 95 %), kept to three decimals.
 qint64 agioThousandths(double agio);

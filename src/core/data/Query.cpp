@@ -12,7 +12,11 @@ Query::Query(Database &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
 
 Query &Query::bind(const QString &placeholder, const QVariant &value)
 {
-    m_bindings.append({placeholder, value});
+    // An amount handed over in a QVariant is still money, stored as the engine stores it.
+    if (value.metaType() == QMetaType::fromType<Money>())
+        m_bindings.append({placeholder, m_db.dialect().moneyToDb(value.value<Money>())});
+    else
+        m_bindings.append({placeholder, value});
     return *this;
 }
 
@@ -29,7 +33,7 @@ Query &Query::bind(const QString &placeholder, const QDateTime &value)
 
 Query &Query::bind(const QString &placeholder, const Money &value)
 {
-    return bind(placeholder, QVariant(value.toDbText()));
+    return bind(placeholder, m_db.dialect().moneyToDb(value));
 }
 
 Query &Query::bind(const QString &placeholder, const QByteArray &blob)
@@ -107,7 +111,12 @@ double Query::real(const QString &column) const
 
 Money Query::money(const QString &column) const
 {
-    return Money::fromDb(value(column));
+    return m_db.dialect().moneyFromDb(value(column));
+}
+
+Money Query::lineAmountSum(const QString &column) const
+{
+    return Dialect::lineAmountSumFromDb(value(column));
 }
 
 QDateTime Query::dateTime(const QString &column) const

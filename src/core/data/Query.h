@@ -52,7 +52,11 @@ public:
     // NULL reads as 0.
     qint64 integer(const QString &column) const;
     double real(const QString &column) const;
+    // A money column, or sums and differences of them; throws DbError past
+    // the range of Money.
     Money money(const QString &column) const;
+    // A column computed by Dialect::lineAmountSum.
+    Money lineAmountSum(const QString &column) const;
     QDateTime dateTime(const QString &column) const;
     QByteArray bytes(const QString &column) const;
 

@@ -23,8 +23,23 @@ void addRowVersions(Database &db)
         Query(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QString::fromLatin1(table), column)).exec();
 }
 
+// On SQLite, money columns held doubles, which neither add up nor compare
+// to the cent; from here they hold whole numbers of 10^-4 yuan.
+void storeMoneyExactly(Database &db)
+{
+    static const char *const columns[][2] = {
+        {"AccoutList", "AL_PRICE"},
+        {"Payment", "P_MONEY"},
+        {"Payout", "PAY_MONEY"},
+    };
+    for (const auto &[table, column] : columns)
+        for (const QString &sql : db.dialect().moneyColumnFromDecimals(QString::fromLatin1(table), QString::fromLatin1(column)))
+            Query(db, sql).exec();
+}
+
 constexpr SchemaUpgrade Steps[] = {
     {2, addRowVersions},
+    {3, storeMoneyExactly},
 };
 
 constexpr bool consecutive()
