@@ -3,6 +3,7 @@
 #include "shell/TDM.h"
 #include "shell/KeychainSecretStore.h"
 #include "shell/QtMessageService.h"
+#include "shell/QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,6 +12,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installChineseQtTranslations(app);
     // The pictures live in a static library: pull them in whatever links first.
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.png")));
