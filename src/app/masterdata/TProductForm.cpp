@@ -1,9 +1,9 @@
 #include "masterdata/TProductForm.h"
 
-#include "data/DbError.h"
 #include "masterdata/CardFlowLayout.h"
 #include "masterdata/CatalogueLevelModel.h"
 #include "masterdata/SpecCard.h"
+#include "shell/FailureReport.h"
 #include "shell/MessageService.h"
 #include "shell/TDM.h"
 
@@ -192,9 +192,9 @@ void TProductForm::FormShow()
 {
     try {
         m_set.open(m_db);
-    } catch (const DbError &e) {
+    } catch (...) {
         showLevels();
-        messages().error(e.driverMessage());
+        reportFailure(std::current_exception());
         return;
     }
     showLevels();
@@ -237,9 +237,9 @@ bool TProductForm::run(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const DbError &e) {
+    } catch (...) {
         showLevels();
-        messages().error(e.driverMessage());
+        reportFailure(std::current_exception());
         // After the event that led here (a click on another row, say) is
         // done, show the refused row again and put the cursor back into it.
         QTimer::singleShot(0, this, [this] {
