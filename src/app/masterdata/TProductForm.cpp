@@ -1,5 +1,6 @@
 #include "masterdata/TProductForm.h"
 
+#include "data/ColumnEntry.h"
 #include "masterdata/CardFlowLayout.h"
 #include "masterdata/CatalogueLevelModel.h"
 #include "masterdata/SpecCard.h"
@@ -83,6 +84,8 @@ QWidget *TProductForm::buildLevel(Level level, CatalogueGridView *&view, Catalog
     };
     m_models[Catalogue::index(level)] = model;
     view->setModel(model);
+    const Catalogue::LevelInfo &info = Catalogue::info(level);
+    view->setItemDelegate(new ColumnEntryDelegate(info.table, info.fields[Catalogue::NameField].column, view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
