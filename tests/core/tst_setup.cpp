@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 const QString Connecting = QStringLiteral("正在尝试连接数据库服务器，请稍候...");
@@ -82,6 +84,13 @@ public:
         if (m_typed)
             ConnectionConfig(m_store).confirm(*m_typed, false, [](const QString &) {});
     }
+    void runConnectionDialogAfterFailure(const QString &stored) override
+    {
+        steps << QStringLiteral("connection dialog again");
+        offeredAgain << stored;
+        if (!again.isEmpty())
+            again.takeFirst()(m_store, stored);
+    }
     void runLogin() override
     {
         steps << QStringLiteral("login");
@@ -94,6 +103,10 @@ public:
     void getView() override { steps << QStringLiteral("status bar"); }
     QStringList steps;
     QString prefilled;
+    // What the dialog shows after a failed start, and what the user does
+    // there each time: closing it when nothing is left.
+    QStringList offeredAgain;
+    QList<std::function<void(ConnectionStore &, const QString &stored)>> again;
     bool cancelLogin = false;
     QString role = QStringLiteral("管理员");
 
@@ -101,6 +114,14 @@ private:
     ConnectionStore &m_store;
     std::optional<ConnectionSetting> m_typed;
 };
+
+// 确定 in the dialog after a failed start, the fields as they were shown.
+void confirmUnchanged(ConnectionStore &store, const QString &stored)
+{
+    ConnectionSetting shown;
+    QVERIFY(ConnectionSetting::fromText(stored, &shown));
+    QVERIFY(ConnectionConfig(store).retry(shown, stored, [](const QString &) {}));
+}
 
 } // namespace
 
@@ -120,7 +141,9 @@ private Q_SLOTS:
     void confirmWhileLoggedInOnlyStores();
     void startupAsksWhenNothingStored();
     void startupEndsWhenDialogClosed();
-    void startupConnectionFailureEmptiesStoredValue();
+    void startupConnectionFailureKeepsStoredSetting();
+    void startupRetriesTheStoredSettingWithoutCreating();
+    void startupTakesAChangedSettingAfterFailure();
     void startupGoesStraightOnWithStoredSetting();
     void startupAsksForPasswordNotKept();
     void startupGatesEveryRoleButAdministrator_data();
@@ -298,26 +321,79 @@ void TestSetup::startupEndsWhenDialogClosed()
     QVERIFY(f.boxes.shown.isEmpty());
 }
 
-void TestSetup::startupConnectionFailureEmptiesStoredValue()
+void TestSetup::startupConnectionFailureKeepsStoredSetting()
 {
     Fixture f;
     ScratchDatabase scratch(/*created=*/false);
-    // A stored setting whose database is gone.
-    f.store.save(scratch.setting().toText());
+    // A stored setting that does not open today (a server that is down).
+    const QString stored = scratch.setting().toText();
+    f.store.save(stored);
     FakeWindows windows(f.store, std::nullopt);
     TDM db;
     QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::ConnectionFailed);
     QCOMPARE(f.boxes.shown, QStringList({StartFailed}));
-    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window")}));
+    QVERIFY(!f.boxes.details.value(0).isEmpty());
+    // The dialog offers the stored setting, not the embedded default, and
+    // closing it ends the program with the setting still stored.
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog again")}));
+    QCOMPARE(windows.offeredAgain, QStringList({stored}));
     QCOMPARE(globals().connectionSetting, QString());
-    QCOMPARE(f.store.storedText(), QString());
+    QCOMPARE(f.store.storedText(), stored);
     QVERIFY(!scratch.exists());
 
-    // The next start asks again.
+    // The next start tries the stored setting again before asking anything.
     FakeWindows next(f.store, std::nullopt);
     TDM db2;
-    QCOMPARE(runStartup(f.store, next, db2), StartupOutcome::NoSetting);
-    QVERIFY(next.steps.contains(QStringLiteral("connection dialog")));
+    QCOMPARE(runStartup(f.store, next, db2), StartupOutcome::ConnectionFailed);
+    QCOMPARE(next.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog again")}));
+    QCOMPARE(next.offeredAgain, QStringList({stored}));
+}
+
+void TestSetup::startupRetriesTheStoredSettingWithoutCreating()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    const QString stored = scratch.setting().toText();
+    f.store.save(stored);
+    FakeWindows windows(f.store, std::nullopt);
+    // 确定 while the database is still away: it is tried again, not made anew.
+    windows.again << confirmUnchanged;
+    // Back again (the server is up): 确定 goes on.
+    windows.again << [&scratch](ConnectionStore &store, const QString &offered) {
+        QVERIFY(!scratch.exists());
+        setUpDatabase(scratch.setting(), [](const QString &) {});
+        confirmUnchanged(store, offered);
+    };
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog again"),
+                                         QStringLiteral("connection dialog again"), QStringLiteral("login"),
+                                         QStringLiteral("status bar")}));
+    QCOMPARE(windows.offeredAgain, QStringList({stored, stored}));
+    QCOMPARE(f.boxes.shown, QStringList({StartFailed, StartFailed}));
+    QVERIFY(db.POSADOConn.isOpen());
+    QCOMPARE(globals().connectionSetting, stored);
+    QCOMPARE(f.store.storedText(), stored);
+}
+
+void TestSetup::startupTakesAChangedSettingAfterFailure()
+{
+    Fixture f;
+    ScratchDatabase gone(/*created=*/false);
+    ScratchDatabase moved(/*created=*/false);
+    f.store.save(gone.setting().toText());
+    FakeWindows windows(f.store, std::nullopt);
+    // Other values typed: confirmed as at the first start, which creates
+    // the database they name.
+    windows.again << [&moved](ConnectionStore &store, const QString &offered) {
+        QVERIFY(ConnectionConfig(store).retry(moved.setting(), offered, [](const QString &) {}));
+    };
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QVERIFY(moved.exists());
+    QVERIFY(!gone.exists());
+    QCOMPARE(f.store.storedText(), withoutPassword(moved.setting().toText()));
+    QCOMPARE(Schema::version(db.POSADOConn), Schema::CurrentVersion);
 }
 
 void TestSetup::startupGoesStraightOnWithStoredSetting()

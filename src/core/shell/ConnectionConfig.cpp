@@ -42,3 +42,13 @@ bool ConnectionConfig::confirm(const ConnectionSetting &fields, bool loggedIn,
     m_store.save(g.connectionSetting);
     return true;
 }
+
+bool ConnectionConfig::retry(const ConnectionSetting &fields, const QString &stored,
+                             const std::function<void(const QString &)> &progress)
+{
+    ConnectionSetting before;
+    if (!ConnectionSetting::fromText(stored, &before) || fields != before)
+        return confirm(fields, false, progress);
+    globals().connectionSetting = stored;
+    return true;
+}
