@@ -11,6 +11,8 @@
 #include "shell/Startup.h"
 #include "shell/TDM.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +125,12 @@ void confirmUnchanged(ConnectionStore &store, const QString &stored)
     QVERIFY(ConnectionConfig(store).retry(shown, stored, [](const QString &) {}));
 }
 
+// The rights of owner, group and others, whoever runs the test.
+QFile::Permissions permissionsOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 } // namespace
 
 class TestSetup : public QObject
@@ -144,6 +152,10 @@ private Q_SLOTS:
     void startupConnectionFailureKeepsStoredSetting();
     void startupRetriesTheStoredSettingWithoutCreating();
     void startupTakesAChangedSettingAfterFailure();
+    void craftedDatabaseNameIsRefused_data();
+    void craftedDatabaseNameIsRefused();
+    void embeddedDatabaseIsPrivate();
+    void settingsFileIsPrivate();
     void startupGoesStraightOnWithStoredSetting();
     void startupAsksForPasswordNotKept();
     void startupGatesEveryRoleButAdministrator_data();
@@ -394,6 +406,109 @@ void TestSetup::startupTakesAChangedSettingAfterFailure()
     QVERIFY(!gone.exists());
     QCOMPARE(f.store.storedText(), withoutPassword(moved.setting().toText()));
     QCOMPARE(Schema::version(db.POSADOConn), Schema::CurrentVersion);
+}
+
+void TestSetup::craftedDatabaseNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("letters") << QStringLiteral("mirevo") << true;
+    QTest::newRow("underscore first") << QStringLiteral("_shop_2024") << true;
+    QTest::newRow("63 characters") << QString(63, u'a') << true;
+    QTest::newRow("64 characters") << QString(64, u'a') << false;
+    QTest::newRow("digit first") << QStringLiteral("2024shop") << false;
+    QTest::newRow("quote") << QStringLiteral("x\"; DROP DATABASE postgres; --") << false;
+    QTest::newRow("blank") << QStringLiteral("my shop") << false;
+    QTest::newRow("hyphen") << QStringLiteral("my-shop") << false;
+    QTest::newRow("line break") << QStringLiteral("shop\n") << false;
+    QTest::newRow("chinese") << QStringLiteral("公司") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestSetup::craftedDatabaseNameIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainDatabaseName(name), plain);
+    if (plain || name.isEmpty() || testEngine() != Engine::PostgreSQL)
+        return; // the embedded database is a file: its name is no identifier
+
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    ConnectionSetting typed = scratch.setting();
+    typed.database = name;
+    QVERIFY(!ConnectionConfig(f.store).confirm(typed, false, [](const QString &) {}));
+    QCOMPARE(f.boxes.shown.size(), 1);
+    QVERIFY2(f.boxes.shown.first().startsWith(QStringLiteral("information: 不能创建名为“")),
+             qPrintable(f.boxes.shown.first()));
+    QVERIFY(f.boxes.shown.first().contains(QStringLiteral("只能由英文字母、数字和下划线组成")));
+    QCOMPARE(globals().connectionSetting, QString());
+    QCOMPARE(f.store.storedText(), QString());
+    // Nothing reached the server: the maintenance database is still there.
+    Database server;
+    ConnectionParams postgres = scratch.params();
+    postgres.database = QStringLiteral("postgres");
+    server.open(postgres);
+    Query q(server, QStringLiteral("SELECT COUNT(*) AS n FROM pg_database WHERE datname = :name"));
+    q.bind(QStringLiteral(":name"), name).exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(QStringLiteral("n")), 0);
+}
+
+void TestSetup::embeddedDatabaseIsPrivate()
+{
+    if (testEngine() != Engine::SQLite)
+        QSKIP("a server database is no file of the user's");
+    QTemporaryDir dir;
+    ConnectionSetting setting;
+    setting.engine = Engine::SQLite;
+    setting.server = dir.filePath(QStringLiteral("new/data"));
+    setting.database = QStringLiteral("shop.db");
+    setUpDatabase(setting, [](const QString &) {});
+    const QString file = QDir(setting.server).filePath(setting.database);
+    QCOMPARE(permissionsOf(file), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(permissionsOf(setting.server), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A file left readable by everyone (by an earlier version) is narrowed
+    // at the next start; the folder the user chose keeps its rights.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QFile::Permissions chosenFolder = QFileInfo(dir.path()).permissions();
+    Fixture f;
+    globals().connectionSetting = setting.toText();
+    TDM db;
+    db.DataModuleCreate();
+    QCOMPARE(permissionsOf(file), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFileInfo(dir.path()).permissions(), chosenFolder);
+    // The journal of a write is as private as the database.
+    Query(db.POSADOConn, QStringLiteral("INSERT INTO Credence (CD_NAME) VALUES ('x')")).exec();
+    for (const QString &journal : QDir(setting.server).entryList({QStringLiteral("shop.db-*")}))
+        QCOMPARE(permissionsOf(QDir(setting.server).filePath(journal)), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSetup::settingsFileIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("config/Mirevo"));
+    const QString path = folder + QStringLiteral("/mirevo.conf");
+    NoSecretStore secrets;
+    {
+        ConnectionStore store(std::make_unique<QSettings>(path, QSettings::IniFormat), secrets);
+        store.save(ConnectionSetting::embeddedDefault().toText());
+    }
+    QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Written by an earlier version for everyone to read: narrowed, and kept
+    // so when the value is written again.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::ExeOther);
+    ConnectionStore store(std::make_unique<QSettings>(path, QSettings::IniFormat), secrets);
+    QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    store.clear();
+    QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(store.storedText(), QString());
 }
 
 void TestSetup::startupGoesStraightOnWithStoredSetting()
