@@ -9,7 +9,7 @@ RUN_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   qtkeychain-qt6-dev libsodium-dev libxlsxwriter-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 # Packages only the test suite needs on top.
 TEST_PACKAGES=(

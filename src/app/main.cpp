@@ -1,16 +1,18 @@
 #include "shell/AppStartup.h"
 #include "shell/ConnectionStore.h"
+#include "shell/GuardedApplication.h"
 #include "shell/TDM.h"
 #include "shell/KeychainSecretStore.h"
 #include "shell/QtMessageService.h"
+#include "shell/QtTranslations.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QSettings>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
+    installChineseQtTranslations(app);
     // The pictures live in a static library: pull them in whatever links first.
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app-icon.png")));

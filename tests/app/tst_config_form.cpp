@@ -51,6 +51,7 @@ private Q_SLOTS:
     void failureKeepsTheDialogOpen();
     void reconfigurationShowsAndKeepsTheStoredValues();
     void missingPasswordIsAskedWithTheRestFilled();
+    void afterAFailedStartOffersTheStoredSettingAgain();
 };
 
 void TestConfigForm::firstStartOffersTheEmbeddedDatabase()
@@ -159,6 +160,40 @@ void TestConfigForm::missingPasswordIsAskedWithTheRestFilled()
     QCOMPARE(form.Edit2->text(), s.user);
     QCOMPARE(form.Edit3->text(), QString());
     QCOMPARE(form.RzFieldStatus1->text(), QStringLiteral("请输入数据库密码"));
+}
+
+void TestConfigForm::afterAFailedStartOffersTheStoredSettingAgain()
+{
+    Fixture f;
+    // The stored database is away today (a folder not mounted, a server down).
+    ScratchDatabase away(/*created=*/false);
+    const QString stored = away.setting().toText();
+    f.store.save(stored);
+    TConfigForm form(f.store, false);
+    form.retryStored(stored);
+    QCOMPARE(Engine(form.EngineBox->currentData().toInt()), away.setting().engine);
+    QCOMPARE(form.Edit1->text(), away.setting().server);
+    QCOMPARE(form.Edit4->text(), away.setting().database);
+    QVERIFY(!form.RzFieldStatus1->text().isEmpty());
+    form.show();
+
+    // 确定 as shown: handed back to be tried again, nothing created.
+    form.SpeedButton1->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(f.boxes.shown.isEmpty());
+    QCOMPARE(globals().connectionSetting, stored);
+    QCOMPARE(f.store.storedText(), withoutPassword(stored));
+    QVERIFY(!away.exists());
+
+    // 关闭: nothing to try, the stored setting stays.
+    globals().connectionSetting.clear();
+    TConfigForm closing(f.store, false);
+    closing.retryStored(stored);
+    closing.show();
+    QTest::keyClick(&closing, Qt::Key_Escape);
+    QCOMPARE(closing.result(), int(QDialog::Rejected));
+    QCOMPARE(globals().connectionSetting, QString());
+    QCOMPARE(f.store.storedText(), withoutPassword(stored));
 }
 
 QTEST_MAIN(TestConfigForm)

@@ -347,6 +347,7 @@ private Q_SLOTS:
     void framesAreDrawnPerCell();
     void chineseTextIsCopyable();
     void longTextWrapsAndTheRowGrows();
+    void rowTallerThanAPageContinuesOnTheNextPages();
     void callbackWithOffsetAndExtraVariable();
     void presenterReceivesTheReport();
     void previewFindsAndZooms();
@@ -542,6 +543,54 @@ void TestGridReport::longTextWrapsAndTheRowGrows()
         }
     }
     QCOMPARE(printed, longText);
+}
+
+void TestGridReport::rowTallerThanAPageContinuesOnTheNextPages()
+{
+    const ReportTemplate &t = reportTemplate(ReportId::OperationLog);
+    StringGrid grid;
+    grid.setColCount(4);
+    grid.setRowCount(4);
+    grid.setCell(0, 0, QStringLiteral("操作人"));
+    grid.setCell(0, 1, QStringLiteral("before"));
+    // A remark of many lines: taller than two pages.
+    QStringList remark;
+    for (int i = 1; i <= 150; ++i)
+        remark << QStringLiteral("第%1行").arg(i);
+    grid.setCell(3, 2, remark.join(u'\n'));
+    grid.setCell(0, 2, QStringLiteral("张三"));
+    grid.setCell(0, 3, QStringLiteral("after"));
+    const PreparedReport prepared(resolveGridReport(t, grid.rowCount(), gridCells(grid, 4)));
+    QVERIFY(prepared.pieceCount(2) >= 3);
+    QCOMPARE(prepared.pieceCount(1), 1);
+    QCOMPARE(prepared.pageCount(), 1 + prepared.pieceCount(2));
+    // Its pages: the record goes on from the top of each.
+    for (int page = 1; page < prepared.pageCount(); ++page) {
+        QCOMPARE(prepared.firstRecordOn(page), 2);
+        QVERIFY(prepared.endRecordOn(page) >= 3);
+    }
+    QCOMPARE(prepared.endRecordOn(prepared.pageCount() - 1), 4); // "after" follows the last part
+
+    const QString pdf = m_dir.filePath(QStringLiteral("tall.pdf"));
+    QVERIFY(prepared.writePdf(pdf));
+    const QList<Page> pages = readPdf(pdf);
+    QCOMPARE(pages.size(), prepared.pageCount());
+    const double body = (reportPageGeometry(t.orientation).top + reportPageGeometry(t.orientation).bodyHeight)
+                        * kPointsPerUnit;
+    QStringList printed;
+    for (const Page &page : pages) {
+        for (const QList<Word> &line : page.lines) {
+            for (const Word &w : line) {
+                if (!w.text.startsWith(u'第'))
+                    continue;
+                printed << w.text;
+                QVERIFY2(w.yMax <= body + 1, qPrintable(w.text));
+            }
+        }
+    }
+    // Every line once, in order, none lost at the foot of a page.
+    QCOMPARE(printed, remark);
+    QCOMPARE(pages.last().lineTexts().last(), QStringLiteral("after"));
 }
 
 void TestGridReport::callbackWithOffsetAndExtraVariable()

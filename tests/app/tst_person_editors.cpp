@@ -251,10 +251,14 @@ void TestPersonEditors::employeeOverLongValueShowsDriverMessage()
     TEmployeeForm form(EditorTarget::newRecord());
     form.Edit1->setText(QStringLiteral("张三"));
     form.Edit6->setText(QStringLiteral("pw"));
+    // The entry stops at its column's width...
+    QCOMPARE(form.Edit2->maxLength(), 2);
+    // ...and should the database still refuse a value, the box names the entry.
+    form.Edit2->setMaxLength(32767);
     form.Edit2->setText(QStringLiteral("123"));
     form.SpeedButton1->click();
     QCOMPARE(f.boxes.shown.size(), 1);
-    QVERIFY(f.boxes.shown[0].startsWith(QStringLiteral("error: ")));
+    QCOMPARE(f.boxes.shown[0], QStringLiteral("error: “年龄”太长，最多只能输入2个字符。"));
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Employees")), 0);
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Logs")), 0);
 }
@@ -294,10 +298,11 @@ void TestPersonEditors::customerRoundTripOfChoices()
     QCOMPARE(again.RadioGroup2->selectedText(), QStringLiteral("批结"));
     QCOMPARE(again.Edit9->text(), QStringLiteral("200000"));
 
-    // A postal code too long for its column: the driver's message, nothing stored.
+    // A postal code too long for its column: the entry's name, nothing stored.
+    again.Edit9->setMaxLength(32767);
     again.Edit9->setText(QStringLiteral("1234567"));
     again.SpeedButton1->click();
-    QVERIFY(f.boxes.shown.last().startsWith(QStringLiteral("error: ")));
+    QCOMPARE(f.boxes.shown.last(), QStringLiteral("error: “邮政编码”太长，最多只能输入6个字符。"));
     QCOMPARE(loadCustomer(f.dm.POSADOConn, second.id)->values.postalCode, QStringLiteral("200000"));
 
     TCustomerForm missing(EditorTarget::record(42));

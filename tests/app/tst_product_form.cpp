@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void selectingAMasterShowsItsRows();
     void editingAndCancelling();
     void overlongNameShowsTheDriversMessageAndStaysInEditing();
+    void entriesStopAtTheColumnWidth();
     void overlongSpecificationStaysInEditing();
     void deletionAsksOnlyWhenSomethingDependsOnTheRow();
     void closingSavesTheRowInEditing();
@@ -407,6 +409,9 @@ void TestProductForm::overlongNameShowsTheDriversMessageAndStaysInEditing()
     const Sample s(f);
     TProductForm &form = f.open();
 
+    // Cell editors that do not stop at the column's width (see
+    // entriesStopAtTheColumnWidth): the database refuses the text.
+    form.ProdutSortView->setItemDelegate(new QStyledItemDelegate(form.ProdutSortView));
     press(form, Level::Sort, B::Edit);
     QLineEdit *editor = cellEditor(form.ProdutSortView);
     QVERIFY(editor);
@@ -414,8 +419,7 @@ void TestProductForm::overlongNameShowsTheDriversMessageAndStaysInEditing()
     type(editor, QString(151, QChar(u'长')));
     press(form, Level::Sort, B::Post);
     QCOMPARE(f.boxes.shown.size(), 1);
-    QVERIFY2(f.boxes.shown[0].startsWith(QStringLiteral("error: ")), qPrintable(f.boxes.shown[0]));
-    QVERIFY(f.boxes.shown[0].size() > 10);
+    QCOMPARE(f.boxes.shown[0], QStringLiteral("error: “产品类名”太长，最多只能输入150个字符。"));
     QCOMPARE(form.tables().ProSort.state(), CatalogueTable::State::Edit);
     QVERIFY(form.SortNavigator->button(B::Post)->isEnabled());
     // The cursor goes back into the refused name.
@@ -444,6 +448,38 @@ void TestProductForm::overlongNameShowsTheDriversMessageAndStaysInEditing()
              QStringLiteral("酒水饮料"));
 }
 
+void TestProductForm::entriesStopAtTheColumnWidth()
+{
+    Fixture f;
+    const Sample s(f);
+    TProductForm &form = f.open();
+
+    press(form, Level::Series, B::Edit);
+    QLineEdit *editor = cellEditor(form.ProductSerView);
+    QVERIFY(editor);
+    editor->selectAll();
+    type(editor, QString(151, QChar(u'长')));
+    QCOMPARE(editor->text(), QString(150, QChar(u'长')));
+    press(form, Level::Series, B::Post);
+    QVERIFY(f.boxes.shown.isEmpty());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT PSE_NAME FROM ProductSeries WHERE PSE_ID=:id"), s.soda).toString(),
+             QString(150, QChar(u'长')));
+
+    SpecCard *card = form.cards()[0];
+    card->SpecEdit->selectAll();
+    type(card->SpecEdit, QString(51, QChar(u'规')));
+    QCOMPARE(card->SpecEdit->text(), QString(50, QChar(u'规')));
+    card->MakerEdit->selectAll();
+    type(card->MakerEdit, QString(151, QChar(u'厂')));
+    QCOMPARE(card->MakerEdit->text(), QString(150, QChar(u'厂')));
+    press(form, Level::Spec, B::Post);
+    QVERIFY(f.boxes.shown.isEmpty());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT PSC_SPEC FROM ProductSpec WHERE PSC_ID=:id"), s.bottle).toString(),
+             QString(50, QChar(u'规')));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT PSC_MADE FROM ProductSpec WHERE PSC_ID=:id"), s.bottle).toString(),
+             QString(150, QChar(u'厂')));
+}
+
 void TestProductForm::overlongSpecificationStaysInEditing()
 {
     Fixture f;
@@ -452,11 +488,13 @@ void TestProductForm::overlongSpecificationStaysInEditing()
 
     press(form, Level::Spec, B::Insert);
     SpecCard *card = form.cards()[2];
+    card->SpecEdit->setMaxLength(32767); // past the column's width
+
     type(card->SpecEdit, QString(51, QChar(u'规')));
     // Moving to another card tries to save it.
     form.cards()[0]->MakerEdit->setFocus();
     QCOMPARE(f.boxes.shown.size(), 1);
-    QVERIFY(f.boxes.shown[0].startsWith(QStringLiteral("error: ")));
+    QCOMPARE(f.boxes.shown[0], QStringLiteral("error: “产品规格”太长，最多只能输入50个字符。"));
     QCOMPARE(form.tables().ProSpc.current(), 2);
     QCOMPARE(form.tables().ProSpc.state(), CatalogueTable::State::Insert);
     QTRY_VERIFY(card->SpecEdit->hasFocus());
@@ -545,6 +583,7 @@ void TestProductForm::closingSavesTheRowInEditing()
     // A row that cannot be saved keeps the window open.
     form = &f.open();
     form->cards()[0]->SpecEdit->setFocus();
+    form->cards()[0]->SpecEdit->setMaxLength(32767); // past the column's width
     type(form->cards()[0]->SpecEdit, QString(60, QChar(u'x')));
     QVERIFY(!form->close());
     QCOMPARE(f.boxes.shown.size(), 1);

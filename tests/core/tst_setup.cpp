@@ -11,9 +11,13 @@
 #include "shell/Startup.h"
 #include "shell/TDM.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -82,6 +86,13 @@ public:
         if (m_typed)
             ConnectionConfig(m_store).confirm(*m_typed, false, [](const QString &) {});
     }
+    void runConnectionDialogAfterFailure(const QString &stored) override
+    {
+        steps << QStringLiteral("connection dialog again");
+        offeredAgain << stored;
+        if (!again.isEmpty())
+            again.takeFirst()(m_store, stored);
+    }
     void runLogin() override
     {
         steps << QStringLiteral("login");
@@ -94,6 +105,10 @@ public:
     void getView() override { steps << QStringLiteral("status bar"); }
     QStringList steps;
     QString prefilled;
+    // What the dialog shows after a failed start, and what the user does
+    // there each time: closing it when nothing is left.
+    QStringList offeredAgain;
+    QList<std::function<void(ConnectionStore &, const QString &stored)>> again;
     bool cancelLogin = false;
     QString role = QStringLiteral("管理员");
 
@@ -101,6 +116,20 @@ private:
     ConnectionStore &m_store;
     std::optional<ConnectionSetting> m_typed;
 };
+
+// 确定 in the dialog after a failed start, the fields as they were shown.
+void confirmUnchanged(ConnectionStore &store, const QString &stored)
+{
+    ConnectionSetting shown;
+    QVERIFY(ConnectionSetting::fromText(stored, &shown));
+    QVERIFY(ConnectionConfig(store).retry(shown, stored, [](const QString &) {}));
+}
+
+// The rights of owner, group and others, whoever runs the test.
+QFile::Permissions permissionsOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
 
 } // namespace
 
@@ -120,7 +149,13 @@ private Q_SLOTS:
     void confirmWhileLoggedInOnlyStores();
     void startupAsksWhenNothingStored();
     void startupEndsWhenDialogClosed();
-    void startupConnectionFailureEmptiesStoredValue();
+    void startupConnectionFailureKeepsStoredSetting();
+    void startupRetriesTheStoredSettingWithoutCreating();
+    void startupTakesAChangedSettingAfterFailure();
+    void craftedDatabaseNameIsRefused_data();
+    void craftedDatabaseNameIsRefused();
+    void embeddedDatabaseIsPrivate();
+    void settingsFileIsPrivate();
     void startupGoesStraightOnWithStoredSetting();
     void startupAsksForPasswordNotKept();
     void startupGatesEveryRoleButAdministrator_data();
@@ -298,26 +333,182 @@ void TestSetup::startupEndsWhenDialogClosed()
     QVERIFY(f.boxes.shown.isEmpty());
 }
 
-void TestSetup::startupConnectionFailureEmptiesStoredValue()
+void TestSetup::startupConnectionFailureKeepsStoredSetting()
 {
     Fixture f;
     ScratchDatabase scratch(/*created=*/false);
-    // A stored setting whose database is gone.
-    f.store.save(scratch.setting().toText());
+    // A stored setting that does not open today (a server that is down).
+    const QString stored = scratch.setting().toText();
+    f.store.save(stored);
     FakeWindows windows(f.store, std::nullopt);
     TDM db;
     QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::ConnectionFailed);
     QCOMPARE(f.boxes.shown, QStringList({StartFailed}));
-    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window")}));
+    QVERIFY(!f.boxes.details.value(0).isEmpty());
+    // The dialog offers the stored setting, not the embedded default, and
+    // closing it ends the program with the setting still stored.
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog again")}));
+    QCOMPARE(windows.offeredAgain, QStringList({stored}));
     QCOMPARE(globals().connectionSetting, QString());
-    QCOMPARE(f.store.storedText(), QString());
+    QCOMPARE(f.store.storedText(), stored);
     QVERIFY(!scratch.exists());
 
-    // The next start asks again.
+    // The next start tries the stored setting again before asking anything.
     FakeWindows next(f.store, std::nullopt);
     TDM db2;
-    QCOMPARE(runStartup(f.store, next, db2), StartupOutcome::NoSetting);
-    QVERIFY(next.steps.contains(QStringLiteral("connection dialog")));
+    QCOMPARE(runStartup(f.store, next, db2), StartupOutcome::ConnectionFailed);
+    QCOMPARE(next.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog again")}));
+    QCOMPARE(next.offeredAgain, QStringList({stored}));
+}
+
+void TestSetup::startupRetriesTheStoredSettingWithoutCreating()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    const QString stored = scratch.setting().toText();
+    f.store.save(stored);
+    FakeWindows windows(f.store, std::nullopt);
+    // 确定 while the database is still away: it is tried again, not made anew.
+    windows.again << confirmUnchanged;
+    // Back again (the server is up): 确定 goes on.
+    windows.again << [&scratch](ConnectionStore &store, const QString &offered) {
+        QVERIFY(!scratch.exists());
+        setUpDatabase(scratch.setting(), [](const QString &) {});
+        confirmUnchanged(store, offered);
+    };
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QCOMPARE(windows.steps, QStringList({QStringLiteral("main window"), QStringLiteral("connection dialog again"),
+                                         QStringLiteral("connection dialog again"), QStringLiteral("login"),
+                                         QStringLiteral("status bar")}));
+    QCOMPARE(windows.offeredAgain, QStringList({stored, stored}));
+    QCOMPARE(f.boxes.shown, QStringList({StartFailed, StartFailed}));
+    QVERIFY(db.POSADOConn.isOpen());
+    QCOMPARE(globals().connectionSetting, stored);
+    QCOMPARE(f.store.storedText(), stored);
+}
+
+void TestSetup::startupTakesAChangedSettingAfterFailure()
+{
+    Fixture f;
+    ScratchDatabase gone(/*created=*/false);
+    ScratchDatabase moved(/*created=*/false);
+    f.store.save(gone.setting().toText());
+    FakeWindows windows(f.store, std::nullopt);
+    // Other values typed: confirmed as at the first start, which creates
+    // the database they name.
+    windows.again << [&moved](ConnectionStore &store, const QString &offered) {
+        QVERIFY(ConnectionConfig(store).retry(moved.setting(), offered, [](const QString &) {}));
+    };
+    TDM db;
+    QCOMPARE(runStartup(f.store, windows, db), StartupOutcome::Running);
+    QVERIFY(moved.exists());
+    QVERIFY(!gone.exists());
+    QCOMPARE(f.store.storedText(), withoutPassword(moved.setting().toText()));
+    QCOMPARE(Schema::version(db.POSADOConn), Schema::CurrentVersion);
+}
+
+void TestSetup::craftedDatabaseNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("letters") << QStringLiteral("mirevo") << true;
+    QTest::newRow("underscore first") << QStringLiteral("_shop_2024") << true;
+    QTest::newRow("63 characters") << QString(63, u'a') << true;
+    QTest::newRow("64 characters") << QString(64, u'a') << false;
+    QTest::newRow("digit first") << QStringLiteral("2024shop") << false;
+    QTest::newRow("quote") << QStringLiteral("x\"; DROP DATABASE postgres; --") << false;
+    QTest::newRow("blank") << QStringLiteral("my shop") << false;
+    QTest::newRow("hyphen") << QStringLiteral("my-shop") << false;
+    QTest::newRow("line break") << QStringLiteral("shop\n") << false;
+    QTest::newRow("chinese") << QStringLiteral("公司") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestSetup::craftedDatabaseNameIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainDatabaseName(name), plain);
+    if (plain || name.isEmpty() || testEngine() != Engine::PostgreSQL)
+        return; // the embedded database is a file: its name is no identifier
+
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    ConnectionSetting typed = scratch.setting();
+    typed.database = name;
+    QVERIFY(!ConnectionConfig(f.store).confirm(typed, false, [](const QString &) {}));
+    QCOMPARE(f.boxes.shown.size(), 1);
+    QVERIFY2(f.boxes.shown.first().startsWith(QStringLiteral("information: 不能创建名为“")),
+             qPrintable(f.boxes.shown.first()));
+    QVERIFY(f.boxes.shown.first().contains(QStringLiteral("只能由英文字母、数字和下划线组成")));
+    QCOMPARE(globals().connectionSetting, QString());
+    QCOMPARE(f.store.storedText(), QString());
+    // Nothing reached the server: the maintenance database is still there.
+    Database server;
+    ConnectionParams postgres = scratch.params();
+    postgres.database = QStringLiteral("postgres");
+    server.open(postgres);
+    Query q(server, QStringLiteral("SELECT COUNT(*) AS n FROM pg_database WHERE datname = :name"));
+    q.bind(QStringLiteral(":name"), name).exec();
+    QVERIFY(q.next());
+    QCOMPARE(q.integer(QStringLiteral("n")), 0);
+}
+
+void TestSetup::embeddedDatabaseIsPrivate()
+{
+    if (testEngine() != Engine::SQLite)
+        QSKIP("a server database is no file of the user's");
+    QTemporaryDir dir;
+    ConnectionSetting setting;
+    setting.engine = Engine::SQLite;
+    setting.server = dir.filePath(QStringLiteral("new/data"));
+    setting.database = QStringLiteral("shop.db");
+    setUpDatabase(setting, [](const QString &) {});
+    const QString file = QDir(setting.server).filePath(setting.database);
+    QCOMPARE(permissionsOf(file), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(permissionsOf(setting.server), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A file left readable by everyone (by an earlier version) is narrowed
+    // at the next start; the folder the user chose keeps its rights.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QFile::Permissions chosenFolder = QFileInfo(dir.path()).permissions();
+    Fixture f;
+    globals().connectionSetting = setting.toText();
+    TDM db;
+    db.DataModuleCreate();
+    QCOMPARE(permissionsOf(file), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFileInfo(dir.path()).permissions(), chosenFolder);
+    // The journal of a write is as private as the database.
+    Query(db.POSADOConn, QStringLiteral("INSERT INTO Credence (CD_NAME) VALUES ('x')")).exec();
+    for (const QString &journal : QDir(setting.server).entryList({QStringLiteral("shop.db-*")}))
+        QCOMPARE(permissionsOf(QDir(setting.server).filePath(journal)), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSetup::settingsFileIsPrivate()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("config/Mirevo"));
+    const QString path = folder + QStringLiteral("/mirevo.conf");
+    NoSecretStore secrets;
+    {
+        ConnectionStore store(std::make_unique<QSettings>(path, QSettings::IniFormat), secrets);
+        store.save(ConnectionSetting::embeddedDefault().toText());
+    }
+    QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Written by an earlier version for everyone to read: narrowed, and kept
+    // so when the value is written again.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::ExeOther);
+    ConnectionStore store(std::make_unique<QSettings>(path, QSettings::IniFormat), secrets);
+    QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    store.clear();
+    QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(store.storedText(), QString());
 }
 
 void TestSetup::startupGoesStraightOnWithStoredSetting()

@@ -22,7 +22,8 @@ bool RecordingMessages::question(const QString &text)
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 
-void RecordingMessages::error(const QString &driverMessage)
+void RecordingMessages::error(const QString &text, const QString &detail)
 {
-    shown << QStringLiteral("error: ") + driverMessage;
+    shown << QStringLiteral("error: ") + text;
+    errorDetails << detail;
 }

@@ -175,8 +175,12 @@ PreparedReport::PreparedReport(GridReport report) : m_report(std::move(report))
     const QFontMetricsF metrics(font, const_cast<QPaintDevice *>(measuringDevice()));
     m_lineSpacing = metrics.lineSpacing();
 
+    // Lines of the tallest cell that fill a page's body, frame padding included.
+    const int linesPerPage =
+        qMax(1, int((m_geometry.bodyHeight - 2 * kReportCellPadding) / m_lineSpacing));
     QList<double> heights;
     heights.reserve(m_report.rows.size());
+    m_firstPiece.reserve(m_report.rows.size());
     const int cellCount = t.cellCount();
     for (int record = 0; record < m_report.rows.size(); ++record) {
         const QStringList &row = m_report.rows.at(record);
@@ -194,17 +198,54 @@ PreparedReport::PreparedReport(GridReport report) : m_report(std::move(report))
             tallest = qMax(tallest, wrapped.size());
             m_wrapped.insert(qint64(record) * cellCount + k, std::move(wrapped));
         }
-        heights.append(reportRowHeight(t, tallest * m_lineSpacing));
+        m_firstPiece.append(int(m_pieces.size()));
+        const double height = reportRowHeight(t, tallest * m_lineSpacing);
+        if (height <= m_geometry.bodyHeight) {
+            m_pieces.append({record, 0, -1});
+            heights.append(height);
+            continue;
+        }
+        for (int first = 0; first < tallest; first += linesPerPage) {
+            const int count = int(qMin<qsizetype>(linesPerPage, tallest - first));
+            m_pieces.append({record, first, count});
+            heights.append(reportRowHeight(t, count * m_lineSpacing));
+        }
     }
     m_pagination = paginateReport(t, heights);
-    m_pageStarts.fill(int(m_report.rows.size()), m_pagination.pageCount + 1);
-    for (int r = int(m_report.rows.size()) - 1; r >= 0; --r)
-        m_pageStarts[m_pagination.rows.at(r).page] = r;
+    m_pageStarts.fill(int(m_pieces.size()), m_pagination.pageCount + 1);
+    for (int i = int(m_pieces.size()) - 1; i >= 0; --i)
+        m_pageStarts[m_pagination.rows.at(i).page] = i;
     // Pages without rows of their own start where the next one does.
     for (int p = m_pagination.pageCount - 1; p >= 0; --p) {
         if (m_pageStarts.at(p) > m_pageStarts.at(p + 1))
             m_pageStarts[p] = m_pageStarts.at(p + 1);
     }
+}
+
+int PreparedReport::firstRecordOn(int page) const
+{
+    const int piece = firstPieceOn(page);
+    return piece < m_pieces.size() ? m_pieces.at(piece).record : recordCount();
+}
+
+int PreparedReport::endRecordOn(int page) const
+{
+    const int first = firstPieceOn(page);
+    const int end = endPieceOn(page);
+    return end > first ? m_pieces.at(end - 1).record + 1 : firstRecordOn(page);
+}
+
+int PreparedReport::pieceCount(int record) const
+{
+    const int next = record + 1 < m_firstPiece.size() ? m_firstPiece.at(record + 1) : int(m_pieces.size());
+    return next - m_firstPiece.at(record);
+}
+
+QRectF PreparedReport::frameOf(int piece, int cell) const
+{
+    const ReportRowPlacement &place = m_pagination.rows.at(piece);
+    return QRectF(m_geometry.left + m_cellLefts.at(cell), m_geometry.top + place.top,
+                  layout().cellWidths.at(cell), place.height);
 }
 
 QStringList PreparedReport::lines(int record, int cell) const
@@ -220,7 +261,7 @@ int PreparedReport::pageOf(const ReportCellRef &ref) const
 {
     if (!ref.isValid() || ref.isTitle())
         return 0;
-    return m_pagination.rows.at(ref.record).page;
+    return m_pagination.rows.at(m_firstPiece.at(ref.record)).page;
 }
 
 QRectF PreparedReport::rectOf(const ReportCellRef &ref) const
@@ -229,9 +270,7 @@ QRectF PreparedReport::rectOf(const ReportCellRef &ref) const
         return QRectF();
     if (ref.isTitle())
         return QRectF(m_geometry.left, m_geometry.top, m_geometry.printableWidth, kReportTitleBandHeight);
-    const ReportRowPlacement &place = m_pagination.rows.at(ref.record);
-    return QRectF(m_geometry.left + m_cellLefts.at(ref.cell), m_geometry.top + place.top,
-                  layout().cellWidths.at(ref.cell), place.height);
+    return frameOf(m_firstPiece.at(ref.record), ref.cell);
 }
 
 void PreparedReport::paintPage(QPainter &painter, int page, const ReportCellRef &mark) const
@@ -261,14 +300,19 @@ void PreparedReport::paintPage(QPainter &painter, int page, const ReportCellRef 
     const QFontMetricsF metrics(font, device);
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::NoBrush);
-    for (int record = firstRecordOn(page); record < endRecordOn(page); ++record) {
+    for (int i = firstPieceOn(page); i < endPieceOn(page); ++i) {
+        const Piece &piece = m_pieces.at(i);
         for (int k = 0; k < t.cellCount(); ++k) {
-            const QRectF frame = rectOf(ReportCellRef{record, k});
-            if (mark == ReportCellRef{record, k})
+            const QRectF frame = frameOf(i, k);
+            if (mark == ReportCellRef{piece.record, k})
                 painter.fillRect(frame, markColour);
             painter.drawRect(frame);
-            const QStringList texts = lines(record, k);
+            QStringList texts = lines(piece.record, k);
             double baseline = frame.top() + (frame.height() - texts.size() * m_lineSpacing) / 2 + metrics.ascent();
+            if (piece.lineCount >= 0) {
+                texts = texts.mid(piece.firstLine, piece.lineCount);
+                baseline = frame.top() + kReportCellPadding + metrics.ascent();
+            }
             for (const QString &text : texts) {
                 const double x = frame.left() + (frame.width() - metrics.horizontalAdvance(text)) / 2;
                 painter.drawText(QPointF(x, baseline), text);

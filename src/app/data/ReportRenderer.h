@@ -43,14 +43,19 @@ public:
     const ReportPageGeometry &geometry() const { return m_geometry; }
     int pageCount() const { return m_pagination.pageCount; }
     int recordCount() const { return int(m_report.rows.size()); }
-    // Records printed on a page: [first, last).
-    int firstRecordOn(int page) const { return m_pageStarts.at(page); }
-    int endRecordOn(int page) const { return m_pageStarts.at(page + 1); }
-    const ReportRowPlacement &placement(int record) const { return m_pagination.rows.at(record); }
+    // Records printed on a page, wholly or in part: [first, last).
+    int firstRecordOn(int page) const;
+    int endRecordOn(int page) const;
+    // Where a record prints; for a record taller than a page, where its
+    // first part does.
+    const ReportRowPlacement &placement(int record) const { return m_pagination.rows.at(m_firstPiece.at(record)); }
+    // The pages a record prints on: more than one for a record taller than a page.
+    int pieceCount(int record) const;
     // The lines one cell's text prints in.
     QStringList lines(int record, int cell) const;
 
-    // Page of a cell and its frame on the sheet, in template units.
+    // Page of a cell and its frame on the sheet, in template units (its
+    // first part's, for a record taller than a page).
     int pageOf(const ReportCellRef &ref) const;
     QRectF rectOf(const ReportCellRef &ref) const;
 
@@ -70,11 +75,28 @@ public:
     ReportCellRef find(const QString &text, const ReportCellRef &from) const;
 
 private:
+    // A record prints as one piece, in lines centred in its frames; a record
+    // taller than a page prints as several pieces, each with the next lines
+    // of every cell from the top of its frames, so that none of its text is
+    // cut off at the foot of a page.
+    struct Piece
+    {
+        int record = 0;
+        int firstLine = 0;
+        int lineCount = -1; // -1: the whole record
+    };
+
+    QRectF frameOf(int piece, int cell) const;
+    int firstPieceOn(int page) const { return m_pageStarts.at(page); }
+    int endPieceOn(int page) const { return m_pageStarts.at(page + 1); }
+
     GridReport m_report;
     ReportPageGeometry m_geometry;
     QList<double> m_cellLefts;
-    ReportPagination m_pagination;
-    QList<int> m_pageStarts;
+    QList<Piece> m_pieces;
+    QList<int> m_firstPiece; // by record
+    ReportPagination m_pagination; // by piece
+    QList<int> m_pageStarts;       // first piece of each page, then the piece count
     // Texts that take more than one line or hold line breaks, by
     // record * cellCount + cell; every other text prints as it stands.
     QHash<qint64, QStringList> m_wrapped;

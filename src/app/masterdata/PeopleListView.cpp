@@ -56,8 +56,11 @@ void PeopleListView::setColumns(const QStringList &captions, const QList<int> &w
 {
     m_model->clear();
     m_model->setHorizontalHeaderLabels(captions);
+    // A given width too narrow for its caption ("姓    别" in 30 pixels)
+    // widens to show the caption whole.
+    const QHeaderView *header = m_details->header();
     for (int i = 0; i < widths.size(); ++i)
-        m_details->setColumnWidth(i, widths[i]);
+        m_details->setColumnWidth(i, qMax(widths[i], header->sectionSizeHint(i)));
 }
 
 void PeopleListView::clearItems()

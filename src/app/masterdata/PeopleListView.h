@@ -19,7 +19,8 @@ public:
     void setStyle(Style style);
     Style style() const;
 
-    // Replaces the columns (captions and widths) and removes every item.
+    // Replaces the columns (captions and widths, each at least as wide as
+    // its caption) and removes every item.
     void setColumns(const QStringList &captions, const QList<int> &widths);
     void clearItems();
     // One item: its caption, the other columns' texts, and the female

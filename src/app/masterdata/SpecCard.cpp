@@ -1,5 +1,7 @@
 #include "masterdata/SpecCard.h"
 
+#include "data/ColumnEntry.h"
+
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,6 +43,8 @@ SpecCard::SpecCard(int row, QWidget *parent) : QFrame(parent), m_row(row)
     SpecEdit->setObjectName(QStringLiteral("SpecEdit"));
     MakerEdit = new QLineEdit(this);
     MakerEdit->setObjectName(QStringLiteral("MakerEdit"));
+    limitToColumn(SpecEdit, "ProductSpec", "PSC_SPEC");
+    limitToColumn(MakerEdit, "ProductSpec", "PSC_MADE");
 
     Picture = new QLabel(this);
     Picture->setObjectName(QStringLiteral("Picture"));

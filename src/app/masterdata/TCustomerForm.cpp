@@ -1,5 +1,6 @@
 #include "masterdata/TCustomerForm.h"
 
+#include "data/ColumnEntry.h"
 #include "masterdata/ChoiceGroup.h"
 #include "masterdata/PersonRecords.h"
 #include "masterdata/Personnel.h"
@@ -21,6 +22,16 @@ TCustomerForm::TCustomerForm(EditorTarget target, QWidget *parent) : QDialog(par
     setWindowTitle(QStringLiteral("Mirevo业务管理系统"));
     for (QLineEdit **edit : {&Edit1, &Edit7, &Edit3, &Edit8, &Edit5, &Edit4, &Edit9, &Edit6, &Edit10, &Edit11})
         *edit = new QLineEdit;
+    limitToColumn(Edit1, "Customers", "C_NAME");
+    limitToColumn(Edit7, "Customers", "C_PRINCIPAL");
+    limitToColumn(Edit3, "Customers", "C_PHONE");
+    limitToColumn(Edit8, "Customers", "C_HANDLESET");
+    limitToColumn(Edit5, "Customers", "C_EMAIL");
+    limitToColumn(Edit4, "Customers", "C_ADDR");
+    limitToColumn(Edit9, "Customers", "C_POSTALCODE");
+    limitToColumn(Edit6, "Customers", "C_IN_PRINCIPAL");
+    limitToColumn(Edit10, "Customers", "C_OUT_PRINCIPAL");
+    limitToColumn(Edit11, "Customers", "C_TRADE_PRINCIPAL");
     // Wide enough for an address or an e-mail address without scrolling.
     for (QLineEdit *edit : {Edit1, Edit4, Edit5})
         edit->setMinimumWidth(fontMetrics().averageCharWidth() * 34);

@@ -1,5 +1,6 @@
 #include "masterdata/TEmployeeForm.h"
 
+#include "data/ColumnEntry.h"
 #include "masterdata/PersonRecords.h"
 #include "shell/DialogButtons.h"
 #include "shell/Guard.h"
@@ -36,6 +37,11 @@ TEmployeeForm::TEmployeeForm(EditorTarget target, QWidget *parent) : QDialog(par
     EmptyPassword = new QCheckBox(QStringLiteral("空密码"));
     EmptyPassword->setToolTip(QStringLiteral("保存时把系统密码设为空"));
     Edit4 = new QLineEdit;
+    limitToColumn(Edit1, "Employees", "E_NAME");
+    limitToColumn(Edit2, "Employees", "E_AGE");
+    limitToColumn(Edit3, "Employees", "E_PHONE");
+    limitToColumn(Edit5, "Employees", "E_EMAIL");
+    limitToColumn(Edit4, "Employees", "E_ADDR");
     Memo1 = new QPlainTextEdit;
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFixedHeight(70);

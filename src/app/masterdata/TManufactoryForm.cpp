@@ -1,5 +1,6 @@
 #include "masterdata/TManufactoryForm.h"
 
+#include "data/ColumnEntry.h"
 #include "masterdata/PersonRecords.h"
 #include "masterdata/Personnel.h"
 #include "shell/DialogButtons.h"
@@ -22,6 +23,11 @@ TManufactoryForm::TManufactoryForm(EditorTarget target, QWidget *parent) : QDial
         *edit = new QLineEdit;
         (*edit)->setMinimumWidth(260);
     }
+    limitToColumn(Edit1, "Manufactory", "M_NAME");
+    limitToColumn(Edit2, "Manufactory", "M_PRINCIPAL");
+    limitToColumn(Edit3, "Manufactory", "M_PHONE");
+    limitToColumn(Edit5, "Manufactory", "M_HANDLESET");
+    limitToColumn(Edit4, "Manufactory", "M_ADDR");
     ComboBox1 = new QComboBox;
     Memo1 = new QPlainTextEdit;
     Memo1->setFixedHeight(80);

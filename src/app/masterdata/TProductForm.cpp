@@ -1,9 +1,10 @@
 #include "masterdata/TProductForm.h"
 
-#include "data/DbError.h"
+#include "data/ColumnEntry.h"
 #include "masterdata/CardFlowLayout.h"
 #include "masterdata/CatalogueLevelModel.h"
 #include "masterdata/SpecCard.h"
+#include "shell/FailureReport.h"
 #include "shell/MessageService.h"
 #include "shell/TDM.h"
 
@@ -83,6 +84,8 @@ QWidget *TProductForm::buildLevel(Level level, CatalogueGridView *&view, Catalog
     };
     m_models[Catalogue::index(level)] = model;
     view->setModel(model);
+    const Catalogue::LevelInfo &info = Catalogue::info(level);
+    view->setItemDelegate(new ColumnEntryDelegate(info.table, info.fields[Catalogue::NameField].column, view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -192,9 +195,9 @@ void TProductForm::FormShow()
 {
     try {
         m_set.open(m_db);
-    } catch (const DbError &e) {
+    } catch (...) {
         showLevels();
-        messages().error(e.driverMessage());
+        reportFailure(std::current_exception());
         return;
     }
     showLevels();
@@ -237,9 +240,9 @@ bool TProductForm::run(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const DbError &e) {
+    } catch (...) {
         showLevels();
-        messages().error(e.driverMessage());
+        reportFailure(std::current_exception());
         // After the event that led here (a click on another row, say) is
         // done, show the refused row again and put the cursor back into it.
         QTimer::singleShot(0, this, [this] {

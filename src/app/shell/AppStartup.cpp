@@ -26,6 +26,13 @@ void AppStartupWindows::runConnectionDialog(const QString &prefill)
     dialog.exec();
 }
 
+void AppStartupWindows::runConnectionDialogAfterFailure(const QString &stored)
+{
+    TConfigForm dialog(m_store, /*loggedIn=*/false, QString(), m_mainForm.get());
+    dialog.retryStored(stored);
+    dialog.exec();
+}
+
 void AppStartupWindows::runLogin()
 {
     TPOSLoginForm dialog(m_mainForm.get());

@@ -16,6 +16,7 @@ public:
 
     void createMainWindow() override;
     void runConnectionDialog(const QString &prefill) override;
+    void runConnectionDialogAfterFailure(const QString &stored) override;
     void runLogin() override;
     void checkPopedom() override;
     void getView() override;

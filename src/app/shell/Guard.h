@@ -1,18 +1,20 @@
 #pragma once
 
 #include "data/DbError.h"
+#include "shell/FailureReport.h"
 #include "shell/MessageService.h"
 
-// Runs one user action; a failing database statement shows the driver's
-// message in the error box and abandons the action. Returns false then.
+// Runs one user action. Whatever it throws (a failing database statement,
+// an amount beyond what money holds, memory running out) ends the action
+// with the error box instead of the program. Returns false then.
 template<typename Action>
 bool guarded(Action &&action)
 {
     try {
         action();
         return true;
-    } catch (const DbError &e) {
-        messages().error(e.driverMessage());
+    } catch (...) {
+        reportFailure(std::current_exception());
         return false;
     }
 }

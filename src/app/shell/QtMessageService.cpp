@@ -1,5 +1,7 @@
 #include "shell/QtMessageService.h"
 
+#include "shell/FailureReport.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -27,7 +29,11 @@ bool QtMessageService::question(const QString &text)
            == QMessageBox::Yes;
 }
 
-void QtMessageService::error(const QString &driverMessage)
+void QtMessageService::error(const QString &text, const QString &detail)
 {
-    QMessageBox::critical(QApplication::activeWindow(), boxTitle(), driverMessage);
+    QMessageBox box(QMessageBox::Critical, boxTitle(), text.isEmpty() ? unexplainedFailureText() : text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
+    box.exec();
 }

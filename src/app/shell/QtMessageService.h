@@ -8,5 +8,5 @@ class QtMessageService : public MessageService
 public:
     void information(const QString &text, const QString &detail) override;
     bool question(const QString &text) override;
-    void error(const QString &driverMessage) override;
+    void error(const QString &text, const QString &detail) override;
 };

@@ -143,10 +143,23 @@ void TConfigForm::showProgress(const QString &text)
     RzFieldStatus1->repaint();
 }
 
+void TConfigForm::retryStored(const QString &stored)
+{
+    ConnectionSetting setting;
+    if (!ConnectionSetting::fromText(stored, &setting))
+        return;
+    m_retried = stored;
+    fill(setting);
+    RzFieldStatus1->setText(QStringLiteral("无法连接数据库：按“确定”重试，或修改设置"));
+}
+
 void TConfigForm::SpeedButton1Click()
 {
     ConnectionConfig config(m_store);
-    if (config.confirm(fields(), m_loggedIn, [this](const QString &text) { showProgress(text); }))
+    const auto progress = [this](const QString &text) { showProgress(text); };
+    const bool confirmed = m_retried.isEmpty() ? config.confirm(fields(), m_loggedIn, progress)
+                                               : config.retry(fields(), m_retried, progress);
+    if (confirmed)
         accept();
 }
 

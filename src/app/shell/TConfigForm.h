@@ -39,6 +39,10 @@ public:
     QGroupBox *RzGroupBox1;
     QLabel *RzFieldStatus1;
 
+    // After the stored setting failed to open at start-up: shows it, and
+    // 确定 with the fields unchanged tries it again as it is (ConnectionConfig::retry).
+    void retryStored(const QString &stored);
+
     void SpeedButton1Click();
     void BitBtn2Click();
 
@@ -52,4 +56,5 @@ private:
 
     ConnectionStore &m_store;
     bool m_loggedIn;
+    QString m_retried; // the stored setting offered again; empty otherwise
 };

@@ -1,5 +1,6 @@
 #include "shell/TPOSLoginForm.h"
 
+#include "data/ColumnEntry.h"
 #include "shell/DialogButtons.h"
 #include "shell/Guard.h"
 #include "shell/Login.h"
@@ -25,6 +26,8 @@ TPOSLoginForm::TPOSLoginForm(QWidget *parent) : QDialog(parent)
     E_UserID = new QLineEdit;
     E_Password = new QLineEdit;
     E_Password->setEchoMode(QLineEdit::Password);
+    // No live employee has a longer name.
+    limitToColumn(E_UserID, "Employees", "E_NAME");
     for (QLineEdit *edit : {E_UserID, E_Password})
         edit->setMinimumWidth(200);
 

@@ -65,5 +65,6 @@ struct ReportPagination
 
 // Places the rows top to bottom: the first page starts under the title band,
 // the others at the top; a row that does not fit moves to the next page
-// whole. A row taller than a page gets a page of its own (and is cut there).
+// whole. A row taller than a page gets a page of its own (and is cut there):
+// the report renderer hands such a row over in page-high parts.
 ReportPagination paginateReport(const ReportTemplate &layout, const QList<double> &rowHeights);

@@ -73,6 +73,15 @@ Query &Query::exec()
     return *this;
 }
 
+bool Query::next()
+{
+    if (m_query.next())
+        return true;
+    if (const QSqlError error = m_query.lastError(); error.isValid())
+        throw DbError(error.text());
+    return false;
+}
+
 qint64 Query::execInsert(const QString &idColumn)
 {
     run(m_sql + m_db.dialect().returning(idColumn));

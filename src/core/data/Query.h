@@ -41,7 +41,10 @@ public:
     // Runs an INSERT and returns the key the database gave the new row.
     qint64 execInsert(const QString &idColumn);
 
-    bool next() { return m_query.next(); }
+    // Moves to the next row; false after the last. A driver that stops on a
+    // row it cannot deliver (an error in a later row, a connection lost
+    // mid-read) throws DbError instead of ending the rows early.
+    bool next();
     int rowsAffected() const { return m_query.numRowsAffected(); }
 
     // Column values of the current row, by name (case-blind) or position.

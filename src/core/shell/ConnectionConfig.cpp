@@ -2,8 +2,8 @@
 
 #include "shell/ConnectionStore.h"
 #include "shell/DatabaseSetup.h"
-#include "data/DbError.h"
 #include "data/Globals.h"
+#include "shell/FailureReport.h"
 #include "shell/MessageService.h"
 
 QString ConnectionConfig::missingField(const ConnectionSetting &fields)
@@ -30,15 +30,30 @@ bool ConnectionConfig::confirm(const ConnectionSetting &fields, bool loggedIn,
     if (!loggedIn) {
         try {
             setUpDatabase(fields, progress);
-        } catch (const DbError &e) {
+        } catch (const InvalidDatabaseName &e) {
+            messages().information(e.driverMessage());
+            g.connectionSetting.clear();
+            return false;
+        } catch (...) {
+            const FailureReport failure = failureReport(std::current_exception());
             messages().information(QStringLiteral("对不起，在尝试连接数据库服务器或\n创建数据库或数据表过程中出现错误，\n"
                                                   "请与本软件开发人员联系。"),
-                                   e.driverMessage());
+                                   failure.detail.isEmpty() ? failure.text : failure.detail);
             g.connectionSetting.clear();
             return false;
         }
     }
     g.connectionSetting = withCatalog(g.connectionSetting, fields.database);
     m_store.save(g.connectionSetting);
+    return true;
+}
+
+bool ConnectionConfig::retry(const ConnectionSetting &fields, const QString &stored,
+                             const std::function<void(const QString &)> &progress)
+{
+    ConnectionSetting before;
+    if (!ConnectionSetting::fromText(stored, &before) || fields != before)
+        return confirm(fields, false, progress);
+    globals().connectionSetting = stored;
     return true;
 }

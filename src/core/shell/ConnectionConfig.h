@@ -26,6 +26,14 @@ public:
     bool confirm(const ConnectionSetting &fields, bool loggedIn,
                  const std::function<void(const QString &)> &progress);
 
+    // 确定 in the dialog shown after the stored setting failed to open at
+    // start-up. Fields left as stored are only handed back to be tried
+    // again: nothing is created, so a server that is down or a folder that
+    // is not mounted today never gets a new empty database in place of the
+    // real one. Changed fields are confirmed as at the first start.
+    bool retry(const ConnectionSetting &fields, const QString &stored,
+               const std::function<void(const QString &)> &progress);
+
 private:
     ConnectionStore &m_store;
 };

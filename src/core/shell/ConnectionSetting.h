@@ -35,6 +35,8 @@ struct ConnectionSetting
 
     ConnectionParams params() const;
 
+    bool operator==(const ConnectionSetting &) const = default;
+
     // First start: the embedded database in the user's data folder.
     static ConnectionSetting embeddedDefault();
 };

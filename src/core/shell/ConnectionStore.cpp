@@ -1,8 +1,10 @@
 #include "shell/ConnectionStore.h"
 
 #include "shell/ConnectionSetting.h"
+#include "shell/PrivateFiles.h"
 #include "shell/SecretStore.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -22,6 +24,21 @@ QString secretKey(const ConnectionSetting &s)
 ConnectionStore::ConnectionStore(std::unique_ptr<QSettings> settings, SecretStore &secrets)
     : m_settings(std::move(settings)), m_secrets(secrets)
 {
+    keepPrivate();
+}
+
+void ConnectionStore::keepPrivate() const
+{
+    // The settings name the server, the database and the login. Qt rewrites
+    // the file keeping the rights of the one it replaces, so a file made
+    // private before the first write stays private.
+#ifdef Q_OS_WIN
+    if (m_settings->format() == QSettings::NativeFormat)
+        return; // the registry, not a file
+#endif
+    const QString path = m_settings->fileName();
+    makePrivateFolder(QFileInfo(path).absolutePath());
+    makePrivateFile(path);
 }
 
 ConnectionStore::~ConnectionStore() = default;
@@ -63,6 +80,7 @@ void ConnectionStore::save(const QString &text)
     m_settings->setValue(ValueName, withoutPassword(text));
     m_settings->setValue(PasswordModeName, mode);
     m_settings->sync();
+    keepPrivate();
 }
 
 void ConnectionStore::clear()
@@ -70,4 +88,5 @@ void ConnectionStore::clear()
     m_settings->setValue(ValueName, QString());
     m_settings->remove(PasswordModeName);
     m_settings->sync();
+    keepPrivate();
 }

@@ -9,7 +9,8 @@ class SecretStore;
 
 // The stored connection text (settings value "Vastrel"). The stored copy never
 // carries the password: a non-empty password goes to the secret store, or,
-// when none answers, is not kept and the next start asks for it.
+// when none answers, is not kept and the next start asks for it. The
+// settings file and its folder are readable by their owner only.
 class ConnectionStore
 {
 public:
@@ -37,6 +38,9 @@ public:
     QString storedText() const;
 
 private:
+    // The settings file and its folder, readable by the user only.
+    void keepPrivate() const;
+
     std::unique_ptr<QSettings> m_settings;
     SecretStore &m_secrets;
 };

@@ -5,8 +5,10 @@
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "shell/PrivateFiles.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 namespace {
@@ -22,6 +24,7 @@ bool ensureDatabaseExists(const ConnectionSetting &setting, const std::function<
         const bool exists = QFileInfo::exists(params.filePath);
         if (!exists)
             progress(QStringLiteral("正在创建数据库，请稍候..."));
+        makeEmbeddedDatabasePrivate(params.filePath);
         Database db;
         db.open(params, /*createFile=*/true);
         return !exists;
@@ -35,6 +38,8 @@ bool ensureDatabaseExists(const ConnectionSetting &setting, const std::function<
     exists.bind(QStringLiteral(":name"), setting.database).exec();
     if (exists.next())
         return false;
+    if (!isPlainDatabaseName(setting.database))
+        throw InvalidDatabaseName(setting.database);
     progress(QStringLiteral("正在创建数据库，请稍候..."));
     // CREATE DATABASE takes no parameters: the name goes in as a quoted identifier.
     const QString name = server.handle().driver()->escapeIdentifier(setting.database, QSqlDriver::TableName);
@@ -43,6 +48,20 @@ bool ensureDatabaseExists(const ConnectionSetting &setting, const std::function<
 }
 
 } // namespace
+
+bool isPlainDatabaseName(const QString &name)
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,62}")));
+    return plain.match(name).hasMatch();
+}
+
+InvalidDatabaseName::InvalidDatabaseName(const QString &name)
+    : DbError(QStringLiteral("不能创建名为“%1”的数据库：数据库名称只能由英文字母、数字和下划线组成，"
+                             "不能以数字开头，最长63个字符。")
+                  .arg(name))
+{
+}
 
 void setUpDatabase(const ConnectionSetting &setting, const std::function<void(const QString &)> &progress)
 {

@@ -16,7 +16,7 @@ public:
         qInfo().noquote() << text << "-> No";
         return false;
     }
-    void error(const QString &driverMessage) override { qWarning().noquote() << driverMessage; }
+    void error(const QString &text, const QString &detail) override { qWarning().noquote() << text << detail; }
 };
 
 LogOnlyMessages fallback;

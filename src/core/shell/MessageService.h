@@ -12,8 +12,9 @@ public:
     virtual void information(const QString &text, const QString &detail = QString()) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool question(const QString &text) = 0;
-    // A failing database action: the driver's message.
-    virtual void error(const QString &driverMessage) = 0;
+    // An action that failed: what happened, in words a clerk reads; detail,
+    // when given (the driver's own text, say), is shown on demand.
+    virtual void error(const QString &text, const QString &detail = QString()) = 0;
 };
 
 MessageService &messages();

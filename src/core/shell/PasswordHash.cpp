@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -23,7 +24,7 @@ QString hashPassword(const QString &password)
     if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw std::runtime_error("out of memory while hashing a password");
+        throw std::bad_alloc(); // the only way it fails: the memory the hash needs was refused
     return QString::fromLatin1(out);
 }
 

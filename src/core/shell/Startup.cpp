@@ -1,8 +1,8 @@
 #include "shell/Startup.h"
 
 #include "shell/ConnectionStore.h"
-#include "data/DbError.h"
 #include "data/Globals.h"
+#include "shell/FailureReport.h"
 #include "shell/MessageService.h"
 #include "shell/Permissions.h"
 #include "shell/TDM.h"
@@ -20,14 +20,20 @@ StartupOutcome runStartup(ConnectionStore &store, StartupWindows &windows, TDM &
     if (g.connectionSetting.isEmpty())
         return StartupOutcome::NoSetting;
 
-    try {
-        dm.DataModuleCreate();
-    } catch (const DbError &e) {
-        messages().information(QStringLiteral("对不起，在创建数据库或数据表过程中出现错误，请与本软件开发人员联系。"),
-                               e.driverMessage());
+    for (;;) {
+        try {
+            dm.DataModuleCreate();
+            break;
+        } catch (...) {
+            const FailureReport failure = failureReport(std::current_exception());
+            messages().information(QStringLiteral("对不起，在创建数据库或数据表过程中出现错误，请与本软件开发人员联系。"),
+                                   failure.detail.isEmpty() ? failure.text : failure.detail);
+        }
+        const QString failed = g.connectionSetting;
         g.connectionSetting.clear();
-        store.clear();
-        return StartupOutcome::ConnectionFailed;
+        windows.runConnectionDialogAfterFailure(failed);
+        if (g.connectionSetting.isEmpty())
+            return StartupOutcome::ConnectionFailed;
     }
 
     windows.runLogin();

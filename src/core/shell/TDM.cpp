@@ -5,6 +5,9 @@
 #include "data/Schema.h"
 #include "shell/Alerts.h"
 #include "shell/ConnectionSetting.h"
+#include "shell/PrivateFiles.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -31,7 +34,12 @@ void TDM::DataModuleCreate()
     ConnectionSetting setting;
     if (!ConnectionSetting::fromText(text, &setting))
         throw DbError(QStringLiteral("the stored connection setting cannot be read"));
-    POSADOConn.open(setting.params());
+    const ConnectionParams params = setting.params();
+    // Databases made by earlier versions were readable by everyone. A
+    // missing file stays missing: opening it reports the failure.
+    if (params.engine == Engine::SQLite && QFileInfo::exists(params.filePath))
+        makeEmbeddedDatabasePrivate(params.filePath);
+    POSADOConn.open(params);
     Schema::upgrade(POSADOConn);
 }
 
