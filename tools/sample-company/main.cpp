@@ -8,6 +8,8 @@
 //                                                comes from PGPASSWORD or ~/.pgpass
 //
 // Sizes and seed: --employees --customers --suppliers --places --specs --seed.
+// Trade: --bills and --lines (targets, 2000 and 10000), --years of it up to
+// --until (a date, yyyy-MM-dd; today when not given).
 
 #include "data/Database.h"
 #include "data/DbError.h"
@@ -61,6 +63,12 @@ int main(int argc, char *argv[])
         {QStringLiteral("suppliers"), QStringLiteral("Suppliers (default 20)."), QStringLiteral("n")},
         {QStringLiteral("places"), QStringLiteral("Places to spread them over (default 10)."), QStringLiteral("n")},
         {QStringLiteral("specs"), QStringLiteral("Product specifications (default 200)."), QStringLiteral("n")},
+        {QStringLiteral("bills"), QStringLiteral("Bills: purchases, sales and their returns (default 2000)."),
+         QStringLiteral("n")},
+        {QStringLiteral("lines"), QStringLiteral("Bill lines, one to ten a bill (default 10000)."), QStringLiteral("n")},
+        {QStringLiteral("years"), QStringLiteral("Years of trade (default 5)."), QStringLiteral("n")},
+        {QStringLiteral("until"), QStringLiteral("Last day of trade, yyyy-MM-dd (default today)."),
+         QStringLiteral("date")},
     });
     parser.process(app);
 
@@ -70,9 +78,19 @@ int main(int argc, char *argv[])
         !readCount(parser, QStringLiteral("customers"), &options.customers) ||
         !readCount(parser, QStringLiteral("suppliers"), &options.suppliers) ||
         !readCount(parser, QStringLiteral("places"), &options.places) ||
-        !readCount(parser, QStringLiteral("specs"), &options.specs))
+        !readCount(parser, QStringLiteral("specs"), &options.specs) ||
+        !readCount(parser, QStringLiteral("bills"), &options.bills) ||
+        !readCount(parser, QStringLiteral("lines"), &options.lines) ||
+        !readCount(parser, QStringLiteral("years"), &options.years))
         return 2;
     options.seed = quint32(seed);
+    if (parser.isSet(QStringLiteral("until"))) {
+        options.lastDay = QDate::fromString(parser.value(QStringLiteral("until")), Qt::ISODate);
+        if (!options.lastDay.isValid()) {
+            std::fprintf(stderr, "--until: a date like 2024-06-30 is needed\n");
+            return 2;
+        }
+    }
 
     ConnectionSetting setting = ConnectionSetting::embeddedDefault();
     if (parser.isSet(QStringLiteral("server"))) {
@@ -96,10 +114,23 @@ int main(int argc, char *argv[])
         db.open(setting.params());
         QElapsedTimer timer;
         timer.start();
-        const SampleCompany::Summary s = SampleCompany::fill(db, options);
+        int shown = -1;
+        const SampleCompany::Summary s =
+            SampleCompany::fill(db, options, [&shown](int written, int total) {
+                // Every fifth percent is enough to see it move.
+                const int percent = int(qint64(written) * 100 / total) / 5 * 5;
+                if (percent == shown)
+                    return;
+                shown = percent;
+                std::printf("Trade: %3d %% (%d of %d bills)\n", percent, written, total);
+                std::fflush(stdout);
+            });
         std::printf("Added %d employees, %d customers, %d suppliers, %d places, "
-                    "%d sorts, %d series, %d products, %d specifications in %lld ms.\n",
+                    "%d sorts, %d series, %d products, %d specifications,\n"
+                    "%d purchases, %d purchase returns, %d sales, %d customer returns with %lld lines "
+                    "in %lld ms.\n",
                     s.employees, s.customers, s.suppliers, s.places, s.sorts, s.series, s.products, s.specs,
+                    s.purchases.bills, s.purchaseReturns.bills, s.sales.bills, s.customerReturns.bills, s.lines(),
                     qint64(timer.elapsed()));
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.driverMessage()));

@@ -17,6 +17,7 @@ namespace {
 // the other parts of a seed's company as they were.
 constexpr quint32 PeoplePart = 0x50454f00;
 constexpr quint32 CataloguePart = 0x43415400;
+constexpr quint32 TradePart = 0x54524400;
 
 struct SeriesPlan
 {
@@ -183,14 +184,16 @@ QString productName(QRandomGenerator &random, PlannedSeries &series)
 
 } // namespace
 
-Summary fill(Database &db, const Options &options)
+Summary fill(Database &db, const Options &options, const Progress &progress)
 {
     Summary summary;
     Transaction transaction(db);
+    const HighestKeys before = highestKeys(db);
     QRandomGenerator peopleRandom(options.seed ^ PeoplePart);
     fillPeople(db, options, peopleRandom, summary);
     QRandomGenerator catalogueRandom(options.seed ^ CataloguePart);
     fillCatalogue(db, options, catalogueRandom, summary);
+    fillTrade(db, options, before, options.seed ^ TradePart, summary, progress);
     transaction.commit();
     return summary;
 }
