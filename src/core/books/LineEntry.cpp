@@ -21,8 +21,8 @@ bool decimalText(const QString &text, int maxWholeDigits, int maxDecimals)
         && match.capturedLength(2) + match.capturedLength(3) <= maxDecimals;
 }
 
-// Whole yuan Money can hold, and a discount far past any real one, so that
-// no product of the three leaves the range of the sums.
+// Digits a price and a discount may have before the point; past them a
+// text is no amount. Within them an amount may still leave Money's range.
 constexpr int PriceWholeDigits = 12;
 constexpr int AgioWholeDigits = 6;
 
@@ -65,8 +65,12 @@ LineCheck checkLineEntry(const LineEntry &entry)
     LineValues values;
     values.specId = entry.specId;
     bool ok = decimalText(price, PriceWholeDigits, 4);
-    if (ok)
-        values.price = Money::fromText(price, &ok);
+    try {
+        if (ok)
+            values.price = Money::fromText(price, &ok);
+    } catch (const std::overflow_error &) {
+        return {tooLargeMessage(), {}};
+    }
     if (!ok)
         return {badPriceMessage(), {}};
     // A quantity fits the column's 32-bit integer.
