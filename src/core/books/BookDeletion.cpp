@@ -61,11 +61,13 @@ DeletionCount markDeleted(Database &db, const BookDeletion &deletion)
                         + billCondition(deletion) + QLatin1Char(')'));
     bindBills(lines, deletion);
     lines.exec();
+    // SQLite answers for the connection's latest statement: read it now.
+    const qint64 linesMarked = lines.rowsAffected();
     Query bills(db, QStringLiteral("UPDATE Orders SET S_O_EXIST=1, ROW_VERSION=ROW_VERSION+1 WHERE ")
                         + billCondition(deletion));
     bindBills(bills, deletion);
     bills.exec();
-    const DeletionCount marked{bills.rowsAffected(), lines.rowsAffected()};
+    const DeletionCount marked{bills.rowsAffected(), linesMarked};
     if (marked.bills > 0)
         writeLog(db, billsDeletedLog());
     t.commit();
