@@ -6,6 +6,7 @@
 #include "books/BookTexts.h"
 #include "books/LineEdits.h"
 #include "books/LineEntry.h"
+#include "books/ProductChooser.h"
 #include "data/Globals.h"
 #include "data/Query.h"
 #include "masterdata/Catalogue.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void linesShowProductAndPartner();
     void specificationLeftTheCatalogue_data();
     void specificationLeftTheCatalogue();
+    void chooserFindsBySpecificationAndNarrows();
     void returnDialogShowsBothGrids();
     void lineAddedAndChangedWithItsLog();
     void staleOrGoneRefused_data();
@@ -280,10 +282,27 @@ void TestBillLines::specificationLeftTheCatalogue()
     QCOMPARE(lines.lines[0].entryProductText(), QString());
     QCOMPARE(lines.subtotal.toDisplayText(), QStringLiteral("￥040.00"));
     // The chooser no longer offers it, so a click on the line chooses nothing.
-    bool offered = false;
-    for (const Catalogue::ProductChoice &choice : Catalogue::productChoices(db))
-        offered = offered || choice.specId == t.juice;
-    QVERIFY(!offered);
+    const QList<Catalogue::ProductChoice> choices = Catalogue::productChoices(db);
+    QCOMPARE(choices.size(), 1);
+    QCOMPARE(choiceOfSpec(choices, t.juice), -1);
+}
+
+void TestBillLines::chooserFindsBySpecificationAndNarrows()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    const Trade t(db);
+    const qint64 cola = addSpec(db, QStringLiteral("Soda"), QStringLiteral("Cola"), QStringLiteral("Coke"), QStringLiteral("330ML"));
+    const QList<Catalogue::ProductChoice> choices = Catalogue::productChoices(db);
+    QCOMPARE(choices.size(), 3);
+    QCOMPARE(choiceOfSpec(choices, t.tea), 1);
+    QCOMPARE(choices[choiceOfSpec(choices, cola)].text(), QStringLiteral("Soda\\Cola\\Coke\\330ML"));
+    QCOMPARE(choicesContaining(choices, QStringLiteral("茶")), QList<int>({1}));
+    QCOMPARE(choicesContaining(choices, QStringLiteral("ml")), QList<int>({1, 2}));
+    QCOMPARE(choicesContaining(choices, QStringLiteral("\\橙汁\\")), QList<int>({0}));
+    QCOMPARE(choicesContaining(choices, QString()), QList<int>({0, 1, 2}));
+    QVERIFY(choicesContaining(choices, QStringLiteral("咖啡")).isEmpty());
 }
 
 void TestBillLines::returnDialogShowsBothGrids()
