@@ -115,7 +115,7 @@ QString billHeaderProblem(BillType type, bool isNew, const BillHeaderEntries &en
 {
     if (isReturn(type)) {
         // The dialog's one list stands for the bill returned against (new)
-        // or for the partner (edit); either way the Part's message names the number.
+        // or for the partner (edit); either way the message asks for the number.
         const bool chosen = isNew ? entries.returnedBillId != 0 : entries.partnerId != 0;
         return chosen ? QString() : enterBillNumberMessage();
     }

@@ -65,7 +65,9 @@ QString BillLine::entryProductText() const
 
 LineList linesOfNumber(Database &db, const QString &serial, BillType type)
 {
-    Query q(db, LinesSelect + QStringLiteral("O.S_O_SERIAL=:serial AND O.S_O_TYPE=:type ORDER BY A.AL_ID"));
+    // A number picks out a few bills, a type a quarter of them; the unary
+    // plus keeps a planner without statistics (SQLite's) off the type index.
+    Query q(db, LinesSelect + QStringLiteral("O.S_O_SERIAL=:serial AND +O.S_O_TYPE=:type ORDER BY A.AL_ID"));
     q.bind(QStringLiteral(":serial"), serial).bind(QStringLiteral(":type"), typeCode(type));
     return readLines(q);
 }
