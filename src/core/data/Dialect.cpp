@@ -179,6 +179,17 @@ QStringList Dialect::lockForUpgrade() const
     return {QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(UpgradeLockKey)};
 }
 
+QString Dialect::lockTextKey(int space) const
+{
+    if (m_engine == Engine::SQLite)
+        return {};
+    // The two-number form keeps these locks apart from the upgrade lock's
+    // one-number key. Keys equal but for letter case must meet on one lock,
+    // as the case-blind columns compare them; a hash collision only makes
+    // two clients wait for each other.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(lower(CAST(:lock_key AS text))))").arg(space);
+}
+
 QVariant Dialect::moneyToDb(const Money &value) const
 {
     if (m_engine == Engine::PostgreSQL)

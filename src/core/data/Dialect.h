@@ -84,6 +84,13 @@ public:
     // Run first in an upgrade step's transaction: clients starting at the
     // same time take their turns, and each then reads the version again.
     QStringList lockForUpgrade() const;
+    // Run inside a write transaction ahead of a check-then-insert on one
+    // text key (a bill number, say), with the key bound to :lock_key: two
+    // clients doing it for keys the database holds equal (letter case
+    // ignored) take turns, so the second sees what the first stored. `space`
+    // keeps different kinds of keys apart. Empty on SQLite, whose write
+    // transaction already holds the only write lock there is.
+    QString lockTextKey(int space) const;
 
 private:
     Engine m_engine;
