@@ -171,26 +171,6 @@ void ServerRelay::serve()
         if (watched[0].revents)
             return;
 
-        if (watched[1].revents & POLLIN) {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            if (client >= 0) {
-                const int refusals = m_refusals;
-                if (refusals != 0) {
-                    if (refusals > 0)
-                        --m_refusals;
-                    ::close(client);
-                } else {
-                    Link link;
-                    link.client = client;
-                    link.server = connectTo(m_server);
-                    if (link.server < 0)
-                        link.close();
-                    else
-                        links.push_back(std::move(link));
-                }
-            }
-        }
-
         std::size_t at = 2;
         for (Link &link : links) {
             const short clientEvents = watched[at++].revents;
@@ -256,5 +236,26 @@ void ServerRelay::serve()
             }
         }
         links.remove_if([](const Link &link) { return link.closed; });
+
+        // Last, so that the links above match the descriptors watched.
+        if (watched[1].revents & POLLIN) {
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            if (client >= 0) {
+                const int refusals = m_refusals;
+                if (refusals != 0) {
+                    if (refusals > 0)
+                        --m_refusals;
+                    ::close(client);
+                } else {
+                    Link link;
+                    link.client = client;
+                    link.server = connectTo(m_server);
+                    if (link.server < 0)
+                        link.close();
+                    else
+                        links.push_back(std::move(link));
+                }
+            }
+        }
     }
 }
