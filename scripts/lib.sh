@@ -3,6 +3,8 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${MIREVO_BUILD_DIR:-$ROOT/build}"
+# scripts/test's second run, under AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD_DIR="${MIREVO_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
 
 # Packages the program needs to build and run.
 RUN_PACKAGES=(

@@ -1,9 +1,14 @@
+#include "SaveOutcome.h"
 #include "ScratchDatabase.h"
 #include "data/DbError.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -54,6 +59,7 @@ private Q_SLOTS:
     void sessionEndedBetweenActions();
     void sessionEndedInsideAnAction();
     void serverRestartBetweenActions();
+    void serverRestartDuringSaves();
 };
 
 void TestReconnect::init()
@@ -107,6 +113,47 @@ void TestReconnect::serverRestartBetweenActions()
     const bool second = attempt([&] { addPair(db, QStringLiteral("second")); });
     QVERIFY(attempt([&] { addPair(db, QStringLiteral("third")); }));
     QCOMPARE(count(db), second ? 6 : 4);
+}
+
+// Saves go on while the server restarts; some meet it in the middle of their
+// COMMIT. Each save is stored whole exactly when it was reported stored; one
+// reported unknown may be either way, but never half there.
+void TestReconnect::serverRestartDuringSaves()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    std::atomic<bool> restarted = false;
+    bool restartWorked = false;
+    std::thread restart([&] {
+        restartWorked = restartTestServer();
+        restarted = true;
+    });
+
+    QList<Reported> saves;
+    for (int afterwards = 0; afterwards < 3;) {
+        if (restarted)
+            ++afterwards;
+        const QString name = QStringLiteral("save%1").arg(saves.size());
+        saves.append(reported([&] { addPair(db, name); }));
+    }
+    restart.join();
+    QVERIFY2(restartWorked, "MIREVO_TEST_PG_RESTART must name a script that restarts the test server");
+    QCOMPARE(saves.last(), Reported::Stored);
+
+    QSet<QString> names;
+    Query rows(db, QStringLiteral("SELECT C_NAME FROM Customers"));
+    rows.exec();
+    while (rows.next())
+        names.insert(rows.text(QStringLiteral("C_NAME")));
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        const QString name = QStringLiteral("save%1").arg(i);
+        const bool first = names.contains(name + QStringLiteral("-1"));
+        const bool second = names.contains(name + QStringLiteral("-2"));
+        QVERIFY2(first == second, qPrintable(name + QStringLiteral(" is half stored")));
+        if (saves.at(i) != Reported::Unknown)
+            QVERIFY2(first == (saves.at(i) == Reported::Stored), qPrintable(name + QStringLiteral(" was misreported")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReconnect)

@@ -200,6 +200,17 @@ void TMainForm::buildStatusBar()
     placeTabSet();
 }
 
+TMainForm::~TMainForm()
+{
+    // QWidget deletes the child windows and the tab set only after this
+    // destructor. What they signal on their way out (a list window's end, a
+    // tab removed) must not reach a main window whose parts are gone.
+    for (const QPointer<QMdiSubWindow> &sub : std::as_const(m_children))
+        if (sub && sub->widget())
+            disconnect(sub->widget(), nullptr, this, nullptr);
+    disconnect(TabSet1, nullptr, this, nullptr);
+}
+
 void TMainForm::placeTabSet()
 {
     // Over the status bar, right of its panels.

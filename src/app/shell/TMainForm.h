@@ -23,6 +23,7 @@ class TMainForm : public QMainWindow
 
 public:
     explicit TMainForm(ConnectionStore &store, QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     QMdiArea *MdiArea;
     QToolBar *ToolBar1;

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
+
 // One connection of this client to its database. Opening fails with a
 // DbError carrying the driver's message. All statements go through Query
 // (bound parameters) and, for actions of several statements, Transaction.
@@ -35,6 +37,12 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // How long a commit whose connection broke keeps asking the server what
+    // became of it (waiting out a server restart, say) before it reports the
+    // outcome unknown.
+    void setOutcomeCheckPatience(std::chrono::milliseconds patience) { m_outcomeCheckPatience = patience; }
+    std::chrono::milliseconds outcomeCheckPatience() const { return m_outcomeCheckPatience; }
+
 private:
     friend class Transaction;
 
@@ -48,4 +56,5 @@ private:
     bool m_configured = false;
     int m_transactionDepth = 0;
     bool m_transactionDoomed = false;
+    std::chrono::milliseconds m_outcomeCheckPatience{15000};
 };

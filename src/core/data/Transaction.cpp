@@ -2,9 +2,13 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/TransactionErrors.h"
+#include "data/TransactionOutcome.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 
@@ -14,6 +18,23 @@ void run(Database &db, const QString &sql)
     if (!q.exec(sql)) {
         throw DbError(q.lastError().text());
     }
+}
+
+// The driver's complaint, or nothing when the statement went through.
+std::optional<QString> failureOf(Database &db, const QString &sql)
+{
+    QSqlQuery q(db.handle());
+    if (q.exec(sql))
+        return std::nullopt;
+    return q.lastError().text();
+}
+
+// Nothing to do if this fails: the server rolls back a transaction whose
+// connection is gone.
+void rollBackQuietly(Database &db)
+{
+    QSqlQuery q(db.handle());
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace
@@ -38,10 +59,7 @@ Transaction::~Transaction()
         m_db.m_transactionDoomed = true;
         return;
     }
-    // Nothing to do if this fails: the server rolls back a transaction
-    // whose connection is gone.
-    QSqlQuery q(m_db.handle());
-    q.exec(QStringLiteral("ROLLBACK"));
+    rollBackQuietly(m_db);
 }
 
 void Transaction::commit()
@@ -53,14 +71,48 @@ void Transaction::commit()
     if (!m_outermost)
         return;
     if (m_db.m_transactionDoomed) {
-        run(m_db, QStringLiteral("ROLLBACK"));
-        throw DbError(QStringLiteral("the transaction was rolled back"));
+        rollBackQuietly(m_db);
+        throw notStoredError(QStringLiteral("the transaction was rolled back"));
     }
+    if (m_db.engine() == Engine::PostgreSQL)
+        commitOnServer();
+    else
+        commitLocally();
+}
+
+void Transaction::commitLocally()
+{
+    const std::optional<QString> failure = failureOf(m_db, QStringLiteral("COMMIT"));
+    if (!failure)
+        return;
+    // A COMMIT that failed (the file busy, say) leaves the transaction open.
+    rollBackQuietly(m_db);
+    throw notStoredError(*failure);
+}
+
+void Transaction::commitOnServer()
+{
+    ServerTransaction tx;
     try {
-        run(m_db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery q(m_db.handle());
-        q.exec(QStringLiteral("ROLLBACK"));
-        throw;
+        tx = identifyServerTransaction(m_db);
+    } catch (const DbError &e) {
+        // A statement of the transaction failed before, or the connection is
+        // gone: either way the server will not commit it. (A COMMIT would
+        // even succeed on a failed transaction, rolling it back silently.)
+        rollBackQuietly(m_db);
+        throw notStoredError(e.driverMessage());
     }
+    const std::optional<QString> failure = failureOf(m_db, QStringLiteral("COMMIT"));
+    if (!failure)
+        return;
+    const CommitCheck check = learnCommitOutcome(m_db, tx);
+    switch (check.outcome) {
+    case CommitOutcome::Committed:
+        return;
+    case CommitOutcome::RolledBack:
+        throw notStoredError(*failure);
+    case CommitOutcome::Unknown:
+        break;
+    }
+    throw outcomeUnknownError(*failure + QLatin1Char('\n') + check.lastError);
 }

@@ -18,9 +18,15 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
+    // Returns once the data is stored. Throws DbError when it is not, or,
+    // on a server whose connection broke while committing and could not be
+    // asked afterwards, when nobody can tell; the message says which.
     void commit();
 
 private:
+    void commitLocally();
+    void commitOnServer();
+
     Database &m_db;
     bool m_outermost = false;
     bool m_done = false;
