@@ -11,7 +11,7 @@ class Dialect;
 namespace Schema {
 
 // Raised by every upgrade step (SchemaUpgrades.cpp).
-constexpr int CurrentVersion = 3;
+constexpr int CurrentVersion = 4;
 
 // CREATE TABLE and CREATE INDEX statements in order, for one engine.
 QStringList createStatements(const Dialect &dialect);
