@@ -214,6 +214,13 @@ void fillForPlans(Database &db)
     Query(db, QStringLiteral("ANALYZE")).exec();
 }
 
+qint64 stockOf(Database &db, int spec)
+{
+    Query q(db, QStringLiteral("SELECT SS_NUMBER FROM SpecStock WHERE PSC_ID = :s AND SS_LINES > 0"));
+    q.bind(QStringLiteral(":s"), spec).exec();
+    return q.next() ? q.integer(QStringLiteral("SS_NUMBER")) : -999;
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile file(path);
@@ -232,6 +239,7 @@ private Q_SLOTS:
     void versionOneComesUpToDateWithItsRows();
     void lookupsOfVersionOneUseTheNewIndexes_data();
     void lookupsOfVersionOneUseTheNewIndexes();
+    void versionOneGainsItsStockFigure();
     void rowVersionCountsSaves();
     void failingStepLeavesThePreviousVersion();
     void twoClientsUpgradingAtOnceBothStart();
@@ -349,6 +357,33 @@ void TestSchemaUpgrade::lookupsOfVersionOneUseTheNewIndexes()
     const QString plan = planOf(db, sql, value);
     for (const QString &index : indexes)
         QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(plan));
+}
+
+void TestSchemaUpgrade::versionOneGainsItsStockFigure()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db, /*withSchema=*/false);
+    createSchemaVersion1(db);
+    // Bills 1 to 5: purchase, sale, customer return, purchase return, a
+    // deleted purchase.
+    for (const char *bill : {"1, 0", "3, 0", "4, 0", "2, 0", "1, 1"})
+        Query(db, QStringLiteral("INSERT INTO Orders (S_O_SERIAL, S_O_TYPE, S_O_EXIST) VALUES ('N', %1)").arg(QLatin1String(bill))).exec();
+    for (const char *line : {"1, 1, 20, 0", "2, 1, 8, 0", "3, 1, 2, 0", "4, 1, 3, 0", "5, 1, 100, 0", "1, 1, 50, 1",
+                             "9, 1, 40, 0", "1, NULL, 6, 0", "2, 2, 5, 0", "1, 3, NULL, 0"})
+        Query(db, QStringLiteral("INSERT INTO AccoutList (AL_O_ID, PSC_ID, AL_NUMBER, AL_EXIST) VALUES (%1)").arg(QLatin1String(line))).exec();
+    Schema::upgrade(db);
+
+    QCOMPARE(stockOf(db, 1), 20 - 8 + 2 - 3);
+    QCOMPARE(stockOf(db, 2), -5);
+    QCOMPARE(stockOf(db, 3), -999); // only a line without a quantity: no figure
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) AS v FROM SpecStock")), 2);
+
+    // Kept from here on.
+    Query(db, QStringLiteral("UPDATE Orders SET S_O_EXIST = 0 WHERE S_O_ID = 5")).exec();
+    Query(db, QStringLiteral("UPDATE AccoutList SET AL_NUMBER = 1 WHERE PSC_ID = 3")).exec();
+    QCOMPARE(stockOf(db, 1), 111);
+    QCOMPARE(stockOf(db, 3), 1);
 }
 
 void TestSchemaUpgrade::rowVersionCountsSaves()

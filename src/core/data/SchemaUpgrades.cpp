@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/StockFigure.h"
 
 #include <iterator>
 
@@ -63,10 +64,24 @@ void indexLookups(Database &db)
             .exec();
 }
 
+// The stock of every specification, kept by triggers from here on, so that
+// the start-of-day alert no longer adds up every bill line ever written.
+// The triggers come before the figure is filled: on PostgreSQL creating
+// them makes writers of lines and bills wait until this step commits, so
+// nothing written meanwhile is missed. Should the triggers change, the later step
+// that replaces them keeps this one's text here.
+void keepStockFigure(Database &db)
+{
+    for (const QString &sql : StockFigure::createStatements(db.dialect()))
+        Query(db, sql).exec();
+    StockFigure::fill(db);
+}
+
 constexpr SchemaUpgrade Steps[] = {
     {2, addRowVersions},
     {3, storeMoneyExactly},
     {4, indexLookups},
+    {5, keepStockFigure},
 };
 
 constexpr bool consecutive()

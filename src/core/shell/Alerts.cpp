@@ -8,24 +8,18 @@ namespace {
 
 const QChar CR = QLatin1Char('\r');
 
-// Specifications whose stock (purchases and customer returns in, purchase
-// returns and sales out, live lines of live bills) is below their warning level.
+// Specifications whose stock is below their warning level. The stock is the
+// figure the database keeps (StockFigure.h); one without counted lines has
+// none and is never reported, nor is one missing from the catalogue.
 QString stockSection(Database &db)
 {
     Query q(db, QStringLiteral(
-        "SELECT B.PSC_ID, PSC.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME "
-        "FROM (SELECT PSC_ID, SUM(AL_NUMBER) AS AL_NUMBER FROM ("
-        "  SELECT PSC_ID, SUM(AL_NUMBER) AS AL_NUMBER FROM AccoutList WHERE AL_EXIST=0 AND AL_O_ID IN "
-        "    (SELECT S_O_ID FROM Orders WHERE (S_O_TYPE=1 OR S_O_TYPE=4) AND S_O_EXIST=0) GROUP BY PSC_ID "
-        "  UNION ALL "
-        "  SELECT PSC_ID, SUM(-AL_NUMBER) AS AL_NUMBER FROM AccoutList WHERE AL_EXIST=0 AND AL_O_ID IN "
-        "    (SELECT S_O_ID FROM Orders WHERE (S_O_TYPE=2 OR S_O_TYPE=3) AND S_O_EXIST=0) GROUP BY PSC_ID"
-        ") A GROUP BY PSC_ID) B "
-        "LEFT OUTER JOIN ProductSpec PSC ON B.PSC_ID=PSC.PSC_ID "
+        "SELECT S.PSC_ID, PSC.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME FROM SpecStock S "
+        "JOIN ProductSpec PSC ON S.PSC_ID=PSC.PSC_ID "
         "LEFT OUTER JOIN Products P ON PSC.P_ID=P.P_ID "
         "LEFT OUTER JOIN ProductSeries PSE ON PSE.PSE_ID=P.PSE_ID "
         "LEFT OUTER JOIN ProductSort PST ON PST.PST_ID=PSE.PST_ID "
-        "WHERE B.AL_NUMBER-PSC.PSC_INDICATE<0 ORDER BY B.PSC_ID"));
+        "WHERE S.SS_LINES > 0 AND S.SS_NUMBER < PSC.PSC_INDICATE ORDER BY S.PSC_ID"));
     q.exec();
     QStringList lines;
     const QChar sep = QLatin1Char('\\');
