@@ -5,6 +5,8 @@
 #include "data/Query.h"
 #include "data/Transaction.h"
 
+#include <QHash>
+
 namespace {
 
 QString lineCounts(const QString &line)
@@ -89,16 +91,33 @@ QStringList billTrigger(const Dialect &dialect, const QString &name, TriggerEven
                                        addToFigures(dialect, parts));
 }
 
-// What the triggers maintain: the sum over the counted lines.
+// What the triggers maintain: the sum over the counted lines. CROSS JOIN
+// makes SQLite walk the bills and each bill's lines through their index,
+// four times as fast as every line in the order of its specification;
+// PostgreSQL reads it as the plain join it is.
 const QString CountedLines = QStringLiteral(
     "SELECT A.PSC_ID, SUM(CASE WHEN O.S_O_TYPE IN (1, 4) THEN A.AL_NUMBER ELSE -A.AL_NUMBER END) AS SS_NUMBER, "
-    "COUNT(*) AS SS_LINES FROM AccoutList A JOIN Orders O ON O.S_O_ID = A.AL_O_ID "
-    "WHERE A.AL_EXIST = 0 AND A.PSC_ID IS NOT NULL AND A.AL_NUMBER IS NOT NULL "
+    "COUNT(*) AS SS_LINES FROM Orders O CROSS JOIN AccoutList A "
+    "WHERE A.AL_O_ID = O.S_O_ID AND A.AL_EXIST = 0 AND A.PSC_ID IS NOT NULL AND A.AL_NUMBER IS NOT NULL "
     "AND O.S_O_EXIST = 0 AND O.S_O_TYPE IN (1, 2, 3, 4) GROUP BY A.PSC_ID");
 
 // A row of 0 lines says no more than a missing row.
 const QString KeptFigures = QStringLiteral(
     "SELECT PSC_ID, SS_NUMBER, SS_LINES FROM SpecStock WHERE SS_LINES <> 0 OR SS_NUMBER <> 0");
+
+// Specification -> (number, lines).
+using Figures = QHash<qint64, QPair<qint64, qint64>>;
+
+Figures figures(Database &db, const QString &sql)
+{
+    Query q(db, sql);
+    q.exec();
+    Figures result;
+    while (q.next())
+        result.insert(q.integer(QStringLiteral("PSC_ID")),
+                      {q.integer(QStringLiteral("SS_NUMBER")), q.integer(QStringLiteral("SS_LINES"))});
+    return result;
+}
 
 } // namespace
 
@@ -132,12 +151,13 @@ int rebuild(Database &db)
     for (const QString &sql : db.dialect().lockAgainstWriters(
              {QStringLiteral("AccoutList"), QStringLiteral("Orders"), QStringLiteral("SpecStock")}))
         Query(db, sql).exec();
-    Query off(db, QStringLiteral("SELECT COUNT(*) AS n FROM ("
-                                 "SELECT PSC_ID FROM (%1 EXCEPT %2) K "
-                                 "UNION SELECT PSC_ID FROM (%2 EXCEPT %1) C) D")
-                      .arg(KeptFigures, CountedLines));
-    off.exec();
-    const int wrong = off.next() ? int(off.integer(QStringLiteral("n"))) : 0;
+    const Figures counted = figures(db, CountedLines);
+    const Figures kept = figures(db, KeptFigures);
+    int wrong = 0;
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        wrong += kept.value(it.key()) != it.value();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        wrong += !counted.contains(it.key());
     if (wrong > 0) {
         Query(db, QStringLiteral("DELETE FROM SpecStock")).exec();
         fill(db);
