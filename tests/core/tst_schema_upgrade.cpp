@@ -196,6 +196,8 @@ void fillForPlans(Database &db)
     numbered(QStringLiteral("ProductSort"), QStringLiteral("PST_NAME"), "sort");
     numbered(QStringLiteral("ProductSeries"), QStringLiteral("PSE_NAME"), "series");
     numbered(QStringLiteral("Products"), QStringLiteral("P_NAME"), "product");
+    bulkInsert(db, QStringLiteral("ProductSpec"), {QStringLiteral("PSC_SPEC"), QStringLiteral("PSC_INDICATE")}, Rows,
+               [&](int i) { return QVariantList{name("spec", i), i % 100 == 0 ? 50 : 0}; });
     bulkInsert(db, QStringLiteral("Employees"), {QStringLiteral("E_NAME")}, Rows, [&](int i) { return QVariantList{name("emp", i)}; });
     bulkInsert(db, QStringLiteral("Customers"), {QStringLiteral("C_NAME"), QStringLiteral("C_POSITION")}, Rows,
                [&](int i) { return QVariantList{name("cust", i), name("place", i % 300)}; });
@@ -333,6 +335,9 @@ void TestSchemaUpgrade::lookupsOfVersionOneUseTheNewIndexes_data()
     QTest::newRow("address book of a user")
         << QStringLiteral("SELECT AD_ID FROM AddressList WHERE AD_E_ID=:key")
         << QVariant(2) << QStringList{QStringLiteral("IX_AddressList_Owner")};
+    QTest::newRow("specifications with a warning level")
+        << QStringLiteral("SELECT PSC_ID FROM ProductSpec WHERE PSC_INDICATE > :key")
+        << QVariant(0) << QStringList{QStringLiteral("IX_ProductSpec_Indicate")};
     QTest::newRow("memos of a user")
         << QStringLiteral("SELECT SY_ID FROM Remind WHERE SY_E_ID=:key")
         << QVariant(2) << QStringList{QStringLiteral("IX_Remind_Owner")};

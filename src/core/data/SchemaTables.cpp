@@ -175,6 +175,8 @@ const std::vector<IndexDef> &schemaIndexes()
         {"IX_Message_Sender", "Message", "MS_SEND_MAN"},
         {"IX_AddressList_Owner", "AddressList", "AD_E_ID"},
         {"IX_Remind_Owner", "Remind", "SY_E_ID"},
+        // The start-of-day alert's specifications with a warning level.
+        {"IX_ProductSpec_Indicate", "ProductSpec", "PSC_INDICATE"},
     };
     return indexes;
 }

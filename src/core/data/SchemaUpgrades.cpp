@@ -75,6 +75,8 @@ void keepStockFigure(Database &db)
     for (const QString &sql : StockFigure::createStatements(db.dialect()))
         Query(db, sql).exec();
     StockFigure::fill(db);
+    // The alert finds the specifications with a warning level through it.
+    Query(db, QStringLiteral("CREATE INDEX IX_ProductSpec_Indicate ON ProductSpec (PSC_INDICATE)")).exec();
 }
 
 constexpr SchemaUpgrade Steps[] = {

@@ -11,15 +11,25 @@ const QChar CR = QLatin1Char('\r');
 // Specifications whose stock is below their warning level. The stock is the
 // figure the database keeps (StockFigure.h); one without counted lines has
 // none and is never reported, nor is one missing from the catalogue.
+//
+// Split so that neither half compares every specification: those with a
+// level above 0 are found through the level's index, and a level of 0 or
+// below can only be passed by a negative stock.
 QString stockSection(Database &db)
 {
     Query q(db, QStringLiteral(
-        "SELECT S.PSC_ID, PSC.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME FROM SpecStock S "
-        "JOIN ProductSpec PSC ON S.PSC_ID=PSC.PSC_ID "
+        "SELECT B.PSC_ID, PSC.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME FROM ("
+        "  SELECT W.PSC_ID FROM ProductSpec W WHERE W.PSC_INDICATE > 0 AND "
+        "    (SELECT S.SS_NUMBER FROM SpecStock S WHERE S.PSC_ID=W.PSC_ID AND S.SS_LINES > 0) < W.PSC_INDICATE "
+        "  UNION ALL "
+        "  SELECT S.PSC_ID FROM SpecStock S WHERE S.SS_NUMBER < 0 AND S.SS_LINES > 0 AND "
+        "    S.SS_NUMBER < (SELECT W.PSC_INDICATE FROM ProductSpec W WHERE W.PSC_ID=S.PSC_ID AND W.PSC_INDICATE <= 0)"
+        ") B "
+        "JOIN ProductSpec PSC ON B.PSC_ID=PSC.PSC_ID "
         "LEFT OUTER JOIN Products P ON PSC.P_ID=P.P_ID "
         "LEFT OUTER JOIN ProductSeries PSE ON PSE.PSE_ID=P.PSE_ID "
         "LEFT OUTER JOIN ProductSort PST ON PST.PST_ID=PSE.PST_ID "
-        "WHERE S.SS_LINES > 0 AND S.SS_NUMBER < PSC.PSC_INDICATE ORDER BY S.PSC_ID"));
+        "ORDER BY B.PSC_ID"));
     q.exec();
     QStringList lines;
     const QChar sep = QLatin1Char('\\');
