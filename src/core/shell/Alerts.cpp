@@ -13,20 +13,21 @@ const QChar CR = QLatin1Char('\r');
 // none and is never reported, nor is one missing from the catalogue.
 //
 // Split so that neither half compares every specification: those with a
-// level above 0 are found through the level's index, and a level of 0 or
-// below can only be passed by a negative stock.
+// level above 0 come through the level's index, each looking up its own
+// figure; a level of 0 or below can only be passed by a negative stock.
+// (The second half is a join, not a lookup per row: PostgreSQL would cost
+// such a lookup for every figure and compile the statement first.)
 QString stockSection(Database &db)
 {
     Query q(db, QStringLiteral(
-        "SELECT B.PSC_ID, PSC.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME FROM ("
-        "  SELECT W.PSC_ID FROM ProductSpec W WHERE W.PSC_INDICATE > 0 AND "
+        "SELECT B.PSC_ID, B.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME FROM ("
+        "  SELECT W.PSC_ID, W.PSC_SPEC, W.P_ID FROM ProductSpec W WHERE W.PSC_INDICATE > 0 AND "
         "    (SELECT S.SS_NUMBER FROM SpecStock S WHERE S.PSC_ID=W.PSC_ID AND S.SS_LINES > 0) < W.PSC_INDICATE "
         "  UNION ALL "
-        "  SELECT S.PSC_ID FROM SpecStock S WHERE S.SS_NUMBER < 0 AND S.SS_LINES > 0 AND "
-        "    S.SS_NUMBER < (SELECT W.PSC_INDICATE FROM ProductSpec W WHERE W.PSC_ID=S.PSC_ID AND W.PSC_INDICATE <= 0)"
+        "  SELECT W.PSC_ID, W.PSC_SPEC, W.P_ID FROM SpecStock S JOIN ProductSpec W ON W.PSC_ID=S.PSC_ID "
+        "  WHERE S.SS_NUMBER < 0 AND S.SS_LINES > 0 AND W.PSC_INDICATE <= 0 AND S.SS_NUMBER < W.PSC_INDICATE"
         ") B "
-        "JOIN ProductSpec PSC ON B.PSC_ID=PSC.PSC_ID "
-        "LEFT OUTER JOIN Products P ON PSC.P_ID=P.P_ID "
+        "LEFT OUTER JOIN Products P ON B.P_ID=P.P_ID "
         "LEFT OUTER JOIN ProductSeries PSE ON PSE.PSE_ID=P.PSE_ID "
         "LEFT OUTER JOIN ProductSort PST ON PST.PST_ID=PSE.PST_ID "
         "ORDER BY B.PSC_ID"));
