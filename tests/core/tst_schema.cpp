@@ -34,6 +34,8 @@ const char *const ExpectedTables[] = {
     "PromiseDate: PD_ID PD_CHECK_DATE PD_C_ID PD_PRINCIPAL PD_PHONE PD_E_ID PD_DATE PD_REMARK PD_TYPE PD_STATE=0 "
     "ROW_VERSION=0",
     "Remind: SY_ID SY_DATE SY_REMARK SY_E_ID ROW_VERSION=0",
+    // The stock of each specification, kept by triggers.
+    "SpecStock: PSC_ID SS_NUMBER=0 SS_LINES=0",
 };
 
 const char *const NamedDefaults[] = {
@@ -45,6 +47,7 @@ const char *const PrimaryKeys[] = {
     "PK_AccoutList", "PK_AddressList", "PK_Credence", "PK_Customers", "PK_EMPLOYEES", "PK_Logs",
     "PK_MANUFACTORY", "PK_Message", "PK_SellOrder", "PK_Payment", "PK_Payout", "PK_POSITION",
     "PK_PRODUCTS", "PK_PRODCUTSERIES", "PK_PRODUCTSORT", "PK_PRODUCTSPEC", "PK_PromiseDate", "PK_Remind",
+    "PK_SpecStock",
 };
 
 qint64 count(Database &db, const QString &table)
@@ -414,7 +417,7 @@ void TestSchema::failedCreationLeavesNothingAndRetryCompletes()
 
     Query(db, QStringLiteral("DROP TABLE Remind")).exec();
     Schema::create(db);
-    QCOMPARE(userTables(db).size(), 19);
+    QCOMPARE(userTables(db).size(), int(std::size(ExpectedTables)));
     QCOMPARE(count(db, QStringLiteral("Credence")), 3);
     QCOMPARE(Schema::version(db), Schema::CurrentVersion);
 }

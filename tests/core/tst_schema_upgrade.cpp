@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+
 namespace {
 
 QStringList rows(Database &db, const QString &sql, int columns)
@@ -47,7 +49,20 @@ QStringList schemaOf(Database &db)
                                      "JOIN pg_class t ON t.oid = c.conrelid "
                                      "JOIN pg_namespace n ON n.oid = t.relnamespace "
                                      "WHERE n.nspname = current_schema() ORDER BY t.relname, c.conname"),
-                  3);
+                  3)
+           + rows(db, QStringLiteral("SELECT c.relname, t.tgname, pg_get_triggerdef(t.oid) FROM pg_trigger t "
+                                     "JOIN pg_class c ON c.oid = t.tgrelid "
+                                     "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname = current_schema() AND NOT t.tgisinternal "
+                                     "ORDER BY c.relname, t.tgname"),
+                  3)
+           // The program's own functions, not those of the citext extension.
+           + rows(db, QStringLiteral("SELECT p.proname, pg_get_functiondef(p.oid) FROM pg_proc p "
+                                     "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                     "WHERE n.nspname = current_schema() AND NOT EXISTS "
+                                     "(SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e') "
+                                     "ORDER BY p.proname"),
+                  2);
 }
 
 QStringList freshSchema()
@@ -140,6 +155,74 @@ void verifyRowsKept(Database &db)
     QCOMPARE(scalar(db, QStringLiteral("SELECT P_ID AS v FROM Position WHERE P_Name = '天津市'")), 3);
 }
 
+// The plan the database makes for a statement with one value, as the
+// program sends it: bound on SQLite; on PostgreSQL through the driver's
+// PREPARE with an untyped parameter and EXECUTE with the value as a literal,
+// so the parameter takes the column's type. Sequential scans are ruled out,
+// so that an index shows whenever the equality can use it.
+QString planOf(Database &db, const QString &sql, const QVariant &value)
+{
+    QStringList plan;
+    if (db.engine() == Engine::SQLite) {
+        Query q(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        q.bind(QStringLiteral(":key"), value).exec();
+        while (q.next())
+            plan << q.text(QStringLiteral("detail"));
+        return plan.join(QLatin1Char('\n'));
+    }
+    Query(db, QStringLiteral("SET enable_seqscan = off")).exec();
+    Query(db, QStringLiteral("PREPARE plan_probe AS ") + QString(sql).replace(QStringLiteral(":key"), QStringLiteral("$1"))).exec();
+    const QString literal = value.typeId() == QMetaType::QString
+                                ? QLatin1Char('\'') + value.toString() + QLatin1Char('\'')
+                                : value.toString();
+    Query q(db, QStringLiteral("EXPLAIN EXECUTE plan_probe(%1)").arg(literal));
+    q.exec();
+    while (q.next())
+        plan << q.value(0).toString();
+    Query(db, QStringLiteral("DEALLOCATE plan_probe")).exec();
+    Query(db, QStringLiteral("RESET enable_seqscan")).exec();
+    return plan.join(QLatin1Char('\n'));
+}
+
+// Enough distinct rows, and statistics on them, for a planner to weigh an
+// index against reading the table.
+void fillForPlans(Database &db)
+{
+    constexpr int Rows = 3000;
+    auto name = [](const char *prefix, int i) { return QVariant(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i)); };
+    auto numbered = [&](const QString &table, const QString &column, const char *prefix) {
+        bulkInsert(db, table, {column}, Rows, [&](int i) { return QVariantList{name(prefix, i)}; });
+    };
+    numbered(QStringLiteral("ProductSort"), QStringLiteral("PST_NAME"), "sort");
+    numbered(QStringLiteral("ProductSeries"), QStringLiteral("PSE_NAME"), "series");
+    numbered(QStringLiteral("Products"), QStringLiteral("P_NAME"), "product");
+    bulkInsert(db, QStringLiteral("ProductSpec"), {QStringLiteral("PSC_SPEC"), QStringLiteral("PSC_INDICATE")}, Rows,
+               [&](int i) { return QVariantList{name("spec", i), i % 100 == 0 ? 50 : 0}; });
+    bulkInsert(db, QStringLiteral("Employees"), {QStringLiteral("E_NAME")}, Rows, [&](int i) { return QVariantList{name("emp", i)}; });
+    bulkInsert(db, QStringLiteral("Customers"), {QStringLiteral("C_NAME"), QStringLiteral("C_POSITION")}, Rows,
+               [&](int i) { return QVariantList{name("cust", i), name("place", i % 300)}; });
+    bulkInsert(db, QStringLiteral("Manufactory"), {QStringLiteral("M_NAME"), QStringLiteral("M_POSITION")}, Rows,
+               [&](int i) { return QVariantList{name("supp", i), name("place", i % 300)}; });
+    bulkInsert(db, QStringLiteral("Orders"), {QStringLiteral("S_O_SERIAL"), QStringLiteral("S_O_TYPE"), QStringLiteral("S_O_C_ID"), QStringLiteral("S_O_E_ID")},
+               Rows * 4, [&](int i) { return QVariantList{name("N", i), 1 + i % 4, 1 + i % Rows, 1 + (i * 7) % Rows}; });
+    bulkInsert(db, QStringLiteral("PromiseDate"), {QStringLiteral("PD_C_ID"), QStringLiteral("PD_TYPE")}, Rows,
+               [&](int i) { return QVariantList{1 + i, i % 2}; });
+    bulkInsert(db, QStringLiteral("Payout"), {QStringLiteral("PAY_DATE")}, Rows,
+               [&](int i) { return QVariantList{Dialect::toDb(QDateTime(QDate(2020, 1, 1).addDays(i), QTime(9, 0)))}; });
+    bulkInsert(db, QStringLiteral("Message"), {QStringLiteral("MS_SEND_MAN"), QStringLiteral("MS_ACCEPT_MAN"), QStringLiteral("MS_STATE")}, Rows,
+               [&](int i) { return QVariantList{1 + i, 1 + (i * 3) % Rows, i % 2}; });
+    bulkInsert(db, QStringLiteral("AddressList"), {QStringLiteral("AD_E_ID")}, Rows, [&](int i) { return QVariantList{1 + i}; });
+    bulkInsert(db, QStringLiteral("Remind"), {QStringLiteral("SY_E_ID")}, Rows, [&](int i) { return QVariantList{1 + i}; });
+    Query(db, QStringLiteral("ANALYZE")).exec();
+}
+
+qint64 stockOf(Database &db, int spec)
+{
+    Query q(db, QStringLiteral("SELECT SS_NUMBER FROM SpecStock WHERE PSC_ID = :s AND SS_LINES > 0"));
+    q.bind(QStringLiteral(":s"), spec).exec();
+    return q.next() ? q.integer(QStringLiteral("SS_NUMBER")) : -999;
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile file(path);
@@ -156,10 +239,16 @@ class TestSchemaUpgrade : public QObject
 
 private Q_SLOTS:
     void versionOneComesUpToDateWithItsRows();
+    void lookupsOfVersionOneUseTheNewIndexes_data();
+    void lookupsOfVersionOneUseTheNewIndexes();
+    void versionOneGainsItsStockFigure();
     void rowVersionCountsSaves();
     void failingStepLeavesThePreviousVersion();
     void twoClientsUpgradingAtOnceBothStart();
     void newerDatabaseRefusedUntouched();
+
+private:
+    std::unique_ptr<ScratchDatabase> m_upgraded;
 };
 
 void TestSchemaUpgrade::versionOneComesUpToDateWithItsRows()
@@ -190,6 +279,116 @@ void TestSchemaUpgrade::versionOneComesUpToDateWithItsRows()
     Schema::upgrade(db);
     QCOMPARE(Schema::version(db), Schema::CurrentVersion);
     verifyRowsKept(db);
+}
+
+void TestSchemaUpgrade::lookupsOfVersionOneUseTheNewIndexes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("indexes");
+    // Names in another letter case than stored: the index serves the
+    // case-blind equality.
+    QTest::newRow("employee by name, login")
+        << QStringLiteral("SELECT E_ID, E_POPEDOM, E_PASSWORD FROM Employees WHERE E_EXIST=0 AND E_NAME=:key ORDER BY E_ID")
+        << QVariant(QStringLiteral("ADMINISTRATOR")) << QStringList{QStringLiteral("IX_Employees_Name")};
+    QTest::newRow("customer by name")
+        << QStringLiteral("SELECT C_ID FROM Customers WHERE C_EXIST=0 AND C_NAME=:key ORDER BY C_ID")
+        << QVariant(QStringLiteral("Acme 公司")) << QStringList{QStringLiteral("IX_Customers_Name")};
+    QTest::newRow("supplier by name")
+        << QStringLiteral("SELECT M_ID FROM Manufactory WHERE M_EXIST=0 AND M_NAME=:key ORDER BY M_ID")
+        << QVariant(QStringLiteral("acme 工厂")) << QStringList{QStringLiteral("IX_Manufactory_Name")};
+    QTest::newRow("bill numbers of a supplier by name")
+        << QStringLiteral("SELECT S_O_SERIAL FROM Orders O, Manufactory M WHERE O.S_O_C_ID=M.M_ID "
+                          "AND S_O_TYPE=1 AND S_O_EXIST=0 AND M_NAME=:key ORDER BY S_O_ID")
+        << QVariant(QStringLiteral("Acme")) << QStringList{QStringLiteral("IX_Manufactory_Name")};
+    QTest::newRow("bills by handler")
+        << QStringLiteral("SELECT S_O_ID, S_O_SERIAL FROM Orders WHERE S_O_EXIST=0 AND S_O_E_ID=:key")
+        << QVariant(7) << QStringList{QStringLiteral("IX_Orders_Handler")};
+    QTest::newRow("bills by handler's name")
+        << QStringLiteral("SELECT S_O_ID FROM Orders O JOIN Employees E ON O.S_O_E_ID=E.E_ID "
+                          "WHERE O.S_O_EXIST=0 AND E.E_NAME=:key")
+        << QVariant(QStringLiteral("张三")) << QStringList{QStringLiteral("IX_Employees_Name"), QStringLiteral("IX_Orders_Handler")};
+    QTest::newRow("customers of a place")
+        << QStringLiteral("SELECT C_NAME FROM Customers WHERE C_POSITION=:key AND C_EXIST=0")
+        << QVariant(QStringLiteral("北京市")) << QStringList{QStringLiteral("IX_Customers_Place")};
+    QTest::newRow("suppliers of a place")
+        << QStringLiteral("SELECT M_NAME FROM Manufactory WHERE M_POSITION=:key AND M_EXIST=0")
+        << QVariant(QStringLiteral("北京市")) << QStringList{QStringLiteral("IX_Manufactory_Place")};
+    QTest::newRow("products by name")
+        << QStringLiteral("SELECT P_ID FROM Products WHERE P_NAME=:key")
+        << QVariant(QStringLiteral("可乐")) << QStringList{QStringLiteral("IX_Products_Name")};
+    QTest::newRow("series by name")
+        << QStringLiteral("SELECT PSE_ID FROM ProductSeries WHERE PSE_NAME=:key")
+        << QVariant(QStringLiteral("碳酸")) << QStringList{QStringLiteral("IX_ProductSeries_Name")};
+    QTest::newRow("sorts by name")
+        << QStringLiteral("SELECT PST_ID FROM ProductSort WHERE PST_NAME=:key")
+        << QVariant(QStringLiteral("饮料")) << QStringList{QStringLiteral("IX_ProductSort_Name")};
+    QTest::newRow("agreed dates of a partner")
+        << QStringLiteral("SELECT PD_CHECK_DATE FROM PromiseDate WHERE PD_C_ID=:key AND PD_TYPE=0")
+        << QVariant(3) << QStringList{QStringLiteral("IX_PromiseDate_Partner")};
+    QTest::newRow("payouts from a day on")
+        << QStringLiteral("SELECT PAY_MONEY FROM Payout WHERE PAY_DATE >= :key")
+        << QVariant(QStringLiteral("2026-01-01 00:00:00.000")) << QStringList{QStringLiteral("IX_Payout_Date")};
+    QTest::newRow("messages sent by a user")
+        << QStringLiteral("SELECT MS_ID FROM Message WHERE MS_SEND_MAN=:key")
+        << QVariant(2) << QStringList{QStringLiteral("IX_Message_Sender")};
+    QTest::newRow("address book of a user")
+        << QStringLiteral("SELECT AD_ID FROM AddressList WHERE AD_E_ID=:key")
+        << QVariant(2) << QStringList{QStringLiteral("IX_AddressList_Owner")};
+    QTest::newRow("specifications with a warning level")
+        << QStringLiteral("SELECT PSC_ID FROM ProductSpec WHERE PSC_INDICATE > :key")
+        << QVariant(0) << QStringList{QStringLiteral("IX_ProductSpec_Indicate")};
+    QTest::newRow("memos of a user")
+        << QStringLiteral("SELECT SY_ID FROM Remind WHERE SY_E_ID=:key")
+        << QVariant(2) << QStringList{QStringLiteral("IX_Remind_Owner")};
+}
+
+void TestSchemaUpgrade::lookupsOfVersionOneUseTheNewIndexes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, indexes);
+    if (!m_upgraded) {
+        m_upgraded = std::make_unique<ScratchDatabase>();
+        Database db;
+        m_upgraded->open(db, /*withSchema=*/false);
+        createSchemaVersion1(db);
+        fillAsVersion1(db);
+        Schema::upgrade(db);
+        fillForPlans(db);
+    }
+    Database db;
+    db.open(m_upgraded->params());
+    const QString plan = planOf(db, sql, value);
+    for (const QString &index : indexes)
+        QVERIFY2(plan.contains(index, Qt::CaseInsensitive), qPrintable(plan));
+}
+
+void TestSchemaUpgrade::versionOneGainsItsStockFigure()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db, /*withSchema=*/false);
+    createSchemaVersion1(db);
+    // Bills 1 to 5: purchase, sale, customer return, purchase return, a
+    // deleted purchase.
+    for (const char *bill : {"1, 0", "3, 0", "4, 0", "2, 0", "1, 1"})
+        Query(db, QStringLiteral("INSERT INTO Orders (S_O_SERIAL, S_O_TYPE, S_O_EXIST) VALUES ('N', %1)").arg(QLatin1String(bill))).exec();
+    for (const char *line : {"1, 1, 20, 0", "2, 1, 8, 0", "3, 1, 2, 0", "4, 1, 3, 0", "5, 1, 100, 0", "1, 1, 50, 1",
+                             "9, 1, 40, 0", "1, NULL, 6, 0", "2, 2, 5, 0", "1, 3, NULL, 0"})
+        Query(db, QStringLiteral("INSERT INTO AccoutList (AL_O_ID, PSC_ID, AL_NUMBER, AL_EXIST) VALUES (%1)").arg(QLatin1String(line))).exec();
+    Schema::upgrade(db);
+
+    QCOMPARE(stockOf(db, 1), 20 - 8 + 2 - 3);
+    QCOMPARE(stockOf(db, 2), -5);
+    QCOMPARE(stockOf(db, 3), -999); // only a line without a quantity: no figure
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) AS v FROM SpecStock")), 2);
+
+    // Kept from here on.
+    Query(db, QStringLiteral("UPDATE Orders SET S_O_EXIST = 0 WHERE S_O_ID = 5")).exec();
+    Query(db, QStringLiteral("UPDATE AccoutList SET AL_NUMBER = 1 WHERE PSC_ID = 3")).exec();
+    QCOMPARE(stockOf(db, 1), 111);
+    QCOMPARE(stockOf(db, 3), 1);
 }
 
 void TestSchemaUpgrade::rowVersionCountsSaves()

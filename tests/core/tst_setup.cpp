@@ -30,6 +30,9 @@ const QString SetupFailed = QStringLiteral("information: 对不起，在尝试�
                                            "请与本软件开发人员联系。");
 const QString StartFailed = QStringLiteral("information: 对不起，在创建数据库或数据表过程中出现错误，请与本软件开发人员联系。");
 
+// The company's 19 tables and the stock figure the database keeps.
+constexpr qint64 Tables = 20;
+
 qint64 tableCount(const ScratchDatabase &scratch)
 {
     Database db;
@@ -170,7 +173,7 @@ void TestSetup::createsMissingDatabase()
     setUpDatabase(scratch.setting(), [&](const QString &text) { progress << text; });
     QCOMPARE(progress, QStringList({Connecting, Creating, Created, TablesCreated, Initialised}));
     QVERIFY(scratch.exists());
-    QCOMPARE(tableCount(scratch), 19);
+    QCOMPARE(tableCount(scratch), Tables);
 }
 
 void TestSetup::completesDatabaseWithoutTables()
@@ -180,7 +183,7 @@ void TestSetup::completesDatabaseWithoutTables()
     QStringList progress;
     setUpDatabase(scratch.setting(), [&](const QString &text) { progress << text; });
     QCOMPARE(progress, QStringList({Connecting, TablesCreated, Initialised}));
-    QCOMPARE(tableCount(scratch), 19);
+    QCOMPARE(tableCount(scratch), Tables);
 }
 
 void TestSetup::usesExistingDatabaseUnchanged()
@@ -272,7 +275,7 @@ void TestSetup::confirmStoresTextNamingTheDatabase()
     QCOMPARE(progress.last(), Initialised);
     QCOMPARE(globals().connectionSetting, typed.toText());
     QCOMPARE(f.store.storedText(), withoutPassword(typed.toText()));
-    QCOMPARE(tableCount(scratch), 19);
+    QCOMPARE(tableCount(scratch), Tables);
 }
 
 void TestSetup::confirmFailureStoresNothing()

@@ -76,6 +76,9 @@ QString Dialect::columnDefinition(const QString &column, ColumnType type, int si
         // Rows that were there before the column came start at 0 like new ones.
         sql += lite ? QStringLiteral("INTEGER NOT NULL DEFAULT 0") : QStringLiteral("integer NOT NULL DEFAULT 0");
         break;
+    case ColumnType::Count:
+        sql += lite ? QStringLiteral("INTEGER NOT NULL DEFAULT 0") : QStringLiteral("bigint NOT NULL DEFAULT 0");
+        break;
     }
     if (!defaultName.isEmpty())
         sql += QStringLiteral(" CONSTRAINT %1 DEFAULT (0)").arg(defaultName);
@@ -188,6 +191,97 @@ QString Dialect::lockTextKey(int space) const
     // as the case-blind columns compare them; a hash collision only makes
     // two clients wait for each other.
     return QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(lower(CAST(:lock_key AS text))))").arg(space);
+}
+
+QStringList Dialect::createChangeTrigger(const QString &name, TriggerEvent event, const QString &table,
+                                         const QStringList &updateColumns, const QStringList &statements) const
+{
+    QStringList body;
+    for (const QString &statement : statements)
+        if (!statement.isEmpty())
+            body << statement + QLatin1Char(';');
+    if (m_engine == Engine::SQLite) {
+        QString change = event == TriggerEvent::Insert ? QStringLiteral("INSERT") : QStringLiteral("DELETE");
+        if (event == TriggerEvent::Update) {
+            QStringList changed;
+            for (const QString &column : updateColumns)
+                changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(column);
+            change = QStringLiteral("UPDATE OF %1 ON %2 FOR EACH ROW WHEN %3")
+                         .arg(updateColumns.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")));
+        } else {
+            change += QStringLiteral(" ON %1 FOR EACH ROW").arg(table);
+        }
+        return {QStringLiteral("CREATE TRIGGER %1 AFTER %2 BEGIN %3 END").arg(name, change, body.join(QLatin1Char(' ')))};
+    }
+    // PostgreSQL takes no column list for a trigger with transition tables:
+    // it fires on every UPDATE.
+    const QString change = event == TriggerEvent::Insert   ? QStringLiteral("INSERT ON %1 REFERENCING NEW TABLE AS new_rows")
+                           : event == TriggerEvent::Delete ? QStringLiteral("DELETE ON %1 REFERENCING OLD TABLE AS old_rows")
+                                                           : QStringLiteral("UPDATE ON %1 REFERENCING OLD TABLE AS old_rows "
+                                                                            "NEW TABLE AS new_rows");
+    // An AFTER trigger's result is ignored; NULL says so.
+    return {QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN %2 RETURN NULL; END$$")
+                .arg(name, body.join(QLatin1Char(' '))),
+            QStringLiteral("CREATE TRIGGER %1 AFTER %2 FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                .arg(name, change.arg(table))};
+}
+
+QString Dialect::changedRow(TriggerRows rows) const
+{
+    if (m_engine == Engine::SQLite)
+        return rows == TriggerRows::Old ? QStringLiteral("OLD") : QStringLiteral("NEW");
+    return rows == TriggerRows::Old ? QStringLiteral("old_rows") : QStringLiteral("new_rows");
+}
+
+QString Dialect::changedRowsFrom(TriggerRows rows) const
+{
+    return m_engine == Engine::SQLite ? QString() : changedRow(rows);
+}
+
+QStringList Dialect::addUpInTrigger(const QString &table, const QString &key, const QStringList &amounts,
+                                    const QStringList &parts) const
+{
+    QStringList add;
+    for (const QString &amount : amounts)
+        add << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(amount, table);
+    const QString upsert = QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2").arg(key, add.join(QStringLiteral(", ")));
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3) ").arg(table, key, amounts.join(QStringLiteral(", ")));
+    if (m_engine == Engine::SQLite) {
+        // One row at a time: an upsert may meet its own key again, and
+        // statements over derived tables would cost every row of a bulk
+        // insert an allocation.
+        QStringList statements;
+        for (const QString &part : parts)
+            statements << insert + part + upsert;
+        return statements;
+    }
+    // PostgreSQL's upsert may change a row only once per statement.
+    QStringList sums, nonZero;
+    for (const QString &amount : amounts) {
+        sums << QStringLiteral("SUM(%1)").arg(amount);
+        nonZero << QStringLiteral("SUM(%1) <> 0").arg(amount);
+    }
+    return {insert
+            + QStringLiteral("SELECT %1, %2 FROM (%3) D WHERE 1 = 1 GROUP BY %1 HAVING %4 ORDER BY %1")
+                  .arg(key, sums.join(QStringLiteral(", ")), parts.join(QStringLiteral(" UNION ALL ")),
+                       nonZero.join(QStringLiteral(" OR ")))
+            + upsert};
+}
+
+QString Dialect::triggerShareLock(const QString &table, const QString &key, const QString &keys) const
+{
+    if (m_engine == Engine::SQLite)
+        return {};
+    // In the order of the keys, so that two such triggers queue rather than deadlock.
+    return QStringLiteral("PERFORM 1 FROM %1 WHERE %2 IN (%3) ORDER BY %2 FOR SHARE").arg(table, key, keys);
+}
+
+QStringList Dialect::lockAgainstWriters(const QStringList &tables) const
+{
+    // BEGIN IMMEDIATE has already made every other SQLite writer wait.
+    if (m_engine == Engine::SQLite)
+        return {};
+    return {QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(tables.join(QStringLiteral(", ")))};
 }
 
 QVariant Dialect::moneyToDb(const Money &value) const

@@ -22,7 +22,11 @@ enum class ColumnType {
     DateTime, // date and time of day to the millisecond
     Blob,
     RowVersion, // counts the saves of a row, so that a save can tell it was not overtaken
+    Count,      // a running total kept by the database itself: 64 bits, never NULL, 0 when new
 };
+
+enum class TriggerEvent { Insert, Update, Delete };
+enum class TriggerRows { Old, New };
 
 // Everything the two engines do differently lives here; all other SQL is
 // one text that both accept.
@@ -91,6 +95,39 @@ public:
     // keeps different kinds of keys apart. Empty on SQLite, whose write
     // transaction already holds the only write lock there is.
     QString lockTextKey(int space) const;
+
+    // A trigger that keeps something up to date after every INSERT, UPDATE
+    // or DELETE of `table`, written once for both engines: its statements
+    // name the changed rows with changedRow() and changedRowsFrom(). SQLite
+    // runs them for each row, on UPDATE only when one of `updateColumns`
+    // changed; PostgreSQL once for each statement, over all its rows, from a
+    // function of the trigger's name. An empty statement is left out.
+    QStringList createChangeTrigger(const QString &name, TriggerEvent event, const QString &table,
+                                    const QStringList &updateColumns, const QStringList &statements) const;
+    // How a trigger's statement names the changed rows, as they were
+    // (deleted, or before an update) or as they are now: the qualifier of
+    // their columns ("OLD", "NEW" on SQLite; the statement's transition
+    // table on PostgreSQL), and what to add to the FROM list for them
+    // (nothing on SQLite, the transition table on PostgreSQL).
+    QString changedRow(TriggerRows rows) const;
+    QString changedRowsFrom(TriggerRows rows) const;
+    // Statements for a trigger that add up amounts per key into `table`:
+    // each of `parts` is a SELECT over changed rows with a WHERE clause, giving
+    // the key and the amounts under the names of `key` and `amounts`. A key
+    // whose amounts add up to nothing is not written; on PostgreSQL the keys
+    // are written in order, so that two writers at once queue rather than
+    // deadlock.
+    QStringList addUpInTrigger(const QString &table, const QString &key, const QStringList &amounts,
+                               const QStringList &parts) const;
+    // A statement for a trigger: until this transaction ends, writers of the
+    // rows of `table` whose `key` is among `keys` (a SELECT of one column)
+    // wait, and the trigger's later statements see what writers committed
+    // before. Empty on SQLite, where one writer at a time holds the whole
+    // database.
+    QString triggerShareLock(const QString &table, const QString &key, const QString &keys) const;
+    // Run first in a transaction that reads these tables whole and writes
+    // what it computed from them: no other client changes them meanwhile.
+    QStringList lockAgainstWriters(const QStringList &tables) const;
 
 private:
     Engine m_engine;

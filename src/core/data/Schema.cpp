@@ -5,6 +5,7 @@
 #include "data/Query.h"
 #include "data/SchemaTables.h"
 #include "data/SchemaUpgrades.h"
+#include "data/StockFigure.h"
 #include "data/Transaction.h"
 
 namespace Schema {
@@ -66,7 +67,7 @@ QStringList createStatements(const Dialect &dialect)
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                           .arg(QString::fromLatin1(index.name), QString::fromLatin1(index.table),
                                QString::fromLatin1(index.columns));
-    return statements;
+    return statements + StockFigure::createStatements(dialect);
 }
 
 int version(Database &db)

@@ -11,9 +11,9 @@ class Dialect;
 namespace Schema {
 
 // Raised by every upgrade step (SchemaUpgrades.cpp).
-constexpr int CurrentVersion = 3;
+constexpr int CurrentVersion = 5;
 
-// CREATE TABLE and CREATE INDEX statements in order, for one engine.
+// CREATE TABLE, CREATE INDEX and trigger statements in order, for one engine.
 QStringList createStatements(const Dialect &dialect);
 
 int version(Database &db);

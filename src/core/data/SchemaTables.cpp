@@ -158,6 +158,25 @@ const std::vector<IndexDef> &schemaIndexes()
         {"IX_ProductSpec_Product", "ProductSpec", "P_ID"},
         {"IX_PromiseDate_CheckDate", "PromiseDate", "PD_CHECK_DATE"},
         {"IX_Message_Recipient", "Message", "MS_ACCEPT_MAN, MS_STATE"},
+        // Name columns compare case-blind, and so do their indexes (the
+        // column's collation on SQLite, citext's operators on PostgreSQL):
+        // the equality of a lookup by name finds its row through them.
+        {"IX_Employees_Name", "Employees", "E_NAME"},
+        {"IX_Customers_Name", "Customers", "C_NAME"},
+        {"IX_Manufactory_Name", "Manufactory", "M_NAME"},
+        {"IX_Customers_Place", "Customers", "C_POSITION"},
+        {"IX_Manufactory_Place", "Manufactory", "M_POSITION"},
+        {"IX_ProductSort_Name", "ProductSort", "PST_NAME"},
+        {"IX_ProductSeries_Name", "ProductSeries", "PSE_NAME"},
+        {"IX_Products_Name", "Products", "P_NAME"},
+        {"IX_Orders_Handler", "Orders", "S_O_E_ID"},
+        {"IX_PromiseDate_Partner", "PromiseDate", "PD_C_ID"},
+        {"IX_Payout_Date", "Payout", "PAY_DATE"},
+        {"IX_Message_Sender", "Message", "MS_SEND_MAN"},
+        {"IX_AddressList_Owner", "AddressList", "AD_E_ID"},
+        {"IX_Remind_Owner", "Remind", "SY_E_ID"},
+        // The start-of-day alert's specifications with a warning level.
+        {"IX_ProductSpec_Indicate", "ProductSpec", "PSC_INDICATE"},
     };
     return indexes;
 }

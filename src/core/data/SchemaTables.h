@@ -32,5 +32,6 @@ constexpr const char *RowVersionColumn = "ROW_VERSION";
 
 // The tables in creation order, with their columns in order.
 const std::vector<TableDef> &schemaTables();
-// Indexes for lookups over years of bills; the keys are part of the tables.
+// Indexes for lookups over years of bills and for every lookup by name; the
+// keys are part of the tables.
 const std::vector<IndexDef> &schemaIndexes();

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/StockFigure.h"
 
 #include <iterator>
 
@@ -37,9 +38,52 @@ void storeMoneyExactly(Database &db)
             Query(db, sql).exec();
 }
 
+// Lookups by name (which compare case-blind, and so do these indexes), bills
+// by handler, and the other columns windows and analyses select or join on.
+void indexLookups(Database &db)
+{
+    static const char *const indexes[][3] = {
+        {"IX_Employees_Name", "Employees", "E_NAME"},
+        {"IX_Customers_Name", "Customers", "C_NAME"},
+        {"IX_Manufactory_Name", "Manufactory", "M_NAME"},
+        {"IX_Customers_Place", "Customers", "C_POSITION"},
+        {"IX_Manufactory_Place", "Manufactory", "M_POSITION"},
+        {"IX_ProductSort_Name", "ProductSort", "PST_NAME"},
+        {"IX_ProductSeries_Name", "ProductSeries", "PSE_NAME"},
+        {"IX_Products_Name", "Products", "P_NAME"},
+        {"IX_Orders_Handler", "Orders", "S_O_E_ID"},
+        {"IX_PromiseDate_Partner", "PromiseDate", "PD_C_ID"},
+        {"IX_Payout_Date", "Payout", "PAY_DATE"},
+        {"IX_Message_Sender", "Message", "MS_SEND_MAN"},
+        {"IX_AddressList_Owner", "AddressList", "AD_E_ID"},
+        {"IX_Remind_Owner", "Remind", "SY_E_ID"},
+    };
+    for (const auto &[name, table, columns] : indexes)
+        Query(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                      .arg(QString::fromLatin1(name), QString::fromLatin1(table), QString::fromLatin1(columns)))
+            .exec();
+}
+
+// The stock of every specification, kept by triggers from here on, so that
+// the start-of-day alert no longer adds up every bill line ever written.
+// The triggers come before the figure is filled: on PostgreSQL creating
+// them makes writers of lines and bills wait until this step commits, so
+// nothing written meanwhile is missed. Should the triggers change, the later step
+// that replaces them keeps this one's text here.
+void keepStockFigure(Database &db)
+{
+    for (const QString &sql : StockFigure::createStatements(db.dialect()))
+        Query(db, sql).exec();
+    StockFigure::fill(db);
+    // The alert finds the specifications with a warning level through it.
+    Query(db, QStringLiteral("CREATE INDEX IX_ProductSpec_Indicate ON ProductSpec (PSC_INDICATE)")).exec();
+}
+
 constexpr SchemaUpgrade Steps[] = {
     {2, addRowVersions},
     {3, storeMoneyExactly},
+    {4, indexLookups},
+    {5, keepStockFigure},
 };
 
 constexpr bool consecutive()

@@ -8,24 +8,29 @@ namespace {
 
 const QChar CR = QLatin1Char('\r');
 
-// Specifications whose stock (purchases and customer returns in, purchase
-// returns and sales out, live lines of live bills) is below their warning level.
+// Specifications whose stock is below their warning level. The stock is the
+// figure the database keeps (StockFigure.h); one without counted lines has
+// none and is never reported, nor is one missing from the catalogue.
+//
+// Split so that neither half compares every specification: those with a
+// level above 0 come through the level's index, each looking up its own
+// figure; a level of 0 or below can only be passed by a negative stock.
+// (The second half is a join, not a lookup per row: PostgreSQL would cost
+// such a lookup for every figure and compile the statement first.)
 QString stockSection(Database &db)
 {
     Query q(db, QStringLiteral(
-        "SELECT B.PSC_ID, PSC.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME "
-        "FROM (SELECT PSC_ID, SUM(AL_NUMBER) AS AL_NUMBER FROM ("
-        "  SELECT PSC_ID, SUM(AL_NUMBER) AS AL_NUMBER FROM AccoutList WHERE AL_EXIST=0 AND AL_O_ID IN "
-        "    (SELECT S_O_ID FROM Orders WHERE (S_O_TYPE=1 OR S_O_TYPE=4) AND S_O_EXIST=0) GROUP BY PSC_ID "
+        "SELECT B.PSC_ID, B.PSC_SPEC, P_NAME, PSE_NAME, PST_NAME FROM ("
+        "  SELECT W.PSC_ID, W.PSC_SPEC, W.P_ID FROM ProductSpec W WHERE W.PSC_INDICATE > 0 AND "
+        "    (SELECT S.SS_NUMBER FROM SpecStock S WHERE S.PSC_ID=W.PSC_ID AND S.SS_LINES > 0) < W.PSC_INDICATE "
         "  UNION ALL "
-        "  SELECT PSC_ID, SUM(-AL_NUMBER) AS AL_NUMBER FROM AccoutList WHERE AL_EXIST=0 AND AL_O_ID IN "
-        "    (SELECT S_O_ID FROM Orders WHERE (S_O_TYPE=2 OR S_O_TYPE=3) AND S_O_EXIST=0) GROUP BY PSC_ID"
-        ") A GROUP BY PSC_ID) B "
-        "LEFT OUTER JOIN ProductSpec PSC ON B.PSC_ID=PSC.PSC_ID "
-        "LEFT OUTER JOIN Products P ON PSC.P_ID=P.P_ID "
+        "  SELECT W.PSC_ID, W.PSC_SPEC, W.P_ID FROM SpecStock S JOIN ProductSpec W ON W.PSC_ID=S.PSC_ID "
+        "  WHERE S.SS_NUMBER < 0 AND S.SS_LINES > 0 AND W.PSC_INDICATE <= 0 AND S.SS_NUMBER < W.PSC_INDICATE"
+        ") B "
+        "LEFT OUTER JOIN Products P ON B.P_ID=P.P_ID "
         "LEFT OUTER JOIN ProductSeries PSE ON PSE.PSE_ID=P.PSE_ID "
         "LEFT OUTER JOIN ProductSort PST ON PST.PST_ID=PSE.PST_ID "
-        "WHERE B.AL_NUMBER-PSC.PSC_INDICATE<0 ORDER BY B.PSC_ID"));
+        "ORDER BY B.PSC_ID"));
     q.exec();
     QStringList lines;
     const QChar sep = QLatin1Char('\\');
