@@ -1,13 +1,15 @@
 #include "data/ReportPreview.h"
 
-#include "data/GridExport.h"
-#include "data/GridReportPrint.h"
-#include "data/StringGrid.h"
+#include "data/BackgroundJob.h"
+#include "data/JobProgressDialog.h"
+#include "data/ReportText.h"
+#include "data/TableExport.h"
 #include "shell/MessageService.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,17 +24,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
 constexpr int kPageGap = 16;
 const double kZoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
-
-QString plainTitle(const QString &title)
-{
-    QString t = title;
-    t.remove(u'_');
-    return t.trimmed();
-}
 
 } // namespace
 
@@ -40,7 +37,8 @@ QString plainTitle(const QString &title)
 class ReportPagesView : public QWidget
 {
 public:
-    ReportPagesView(const PreparedReport &report, QWidget *parent) : QWidget(parent), m_report(report)
+    ReportPagesView(const PreparedReport &report, QWidget *parent)
+        : QWidget(parent), m_report(report), m_pageCount(report.knownPageCount())
     {
         setAutoFillBackground(false);
         relayout();
@@ -69,7 +67,18 @@ public:
     int pageAt(double y) const
     {
         const double step = pageSize().height() + kPageGap;
-        return qBound(0, int((y - kPageGap / 2.0) / step), m_report.pageCount() - 1);
+        return qBound(0, int((y - kPageGap / 2.0) / step), m_pageCount - 1);
+    }
+    int pageCount() const { return m_pageCount; }
+    // Grows the view to the pages found so far.
+    void syncPageCount()
+    {
+        const int known = m_report.knownPageCount();
+        if (known == m_pageCount)
+            return;
+        m_pageCount = known;
+        relayout();
+        update();
     }
     QRectF cellRect(const ReportCellRef &ref) const
     {
@@ -108,19 +117,19 @@ private:
     void relayout()
     {
         const QSizeF size = pageSize();
-        setFixedSize(int(size.width()) + 2 * kPageGap,
-                     int(m_report.pageCount() * (size.height() + kPageGap)) + kPageGap);
+        setFixedSize(int(size.width()) + 2 * kPageGap, int(m_pageCount * (size.height() + kPageGap)) + kPageGap);
     }
 
     const PreparedReport &m_report;
+    int m_pageCount = 1;
     double m_zoom = 1.0;
     ReportCellRef m_mark;
 };
 
 ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
-    : QDialog(parent), m_report(std::move(report))
+    : QDialog(parent), m_report(std::move(report)), m_pagination(new BackgroundJob(this))
 {
-    setWindowTitle(QStringLiteral("打印预览 - %1").arg(plainTitle(m_report.layout().title)));
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(plainReportTitle(m_report.layout().title)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -182,6 +191,14 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
     resize(1024, 760);
     updateZoomBox();
     updatePageLabel();
+
+    // The job works on a copy of its own; the pages it finds are the preview's too.
+    connect(m_pagination, &BackgroundJob::progressChanged, this, &ReportPreviewDialog::pagesFound);
+    connect(m_pagination, &BackgroundJob::finished, this, &ReportPreviewDialog::pagesFound);
+    m_pagination->start([report = m_report](JobContext &context) {
+        report.paginateThrough(INT_MAX, &context);
+        return QVariant();
+    });
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
@@ -244,7 +261,21 @@ int ReportPreviewDialog::currentPage() const
 
 void ReportPreviewDialog::updatePageLabel()
 {
-    m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(currentPage() + 1).arg(m_report.pageCount()));
+    if (m_report.isPaginated())
+        m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(currentPage() + 1).arg(m_report.knownPageCount()));
+    else
+        m_pageLabel->setText(QStringLiteral("第 %1 页 / 已排 %2 页…").arg(currentPage() + 1).arg(m_report.knownPageCount()));
+}
+
+void ReportPreviewDialog::pagesFound()
+{
+    m_pages->syncPageCount();
+    updatePageLabel();
+}
+
+bool ReportPreviewDialog::isPaginating() const
+{
+    return !m_report.isPaginated();
 }
 
 bool ReportPreviewDialog::findNext(const QString &text)
@@ -255,6 +286,7 @@ bool ReportPreviewDialog::findNext(const QString &text)
         m_status->setText(text.isEmpty() ? QString() : QStringLiteral("未找到“%1”").arg(text));
         return false;
     }
+    m_pages->syncPageCount(); // finding may have laid out pages the view did not have yet
     const QRectF r = m_pages->cellRect(found);
     m_scroll->ensureVisible(int(r.center().x()), int(r.center().y()), int(r.width() / 2) + 40,
                             int(r.height() / 2) + 40);
@@ -270,23 +302,38 @@ ReportCellRef ReportPreviewDialog::currentMatch() const
 
 void ReportPreviewDialog::printWithDialog()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(m_report.layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
-                                                                                            : QPageLayout::Portrait);
-    printer.setDocName(plainTitle(m_report.layout().title));
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_report.pageCount());
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(m_report.layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
+                                                                                             : QPageLayout::Portrait);
+    printer->setDocName(plainReportTitle(m_report.layout().title));
+    QPrintDialog dialog(printer.get(), this);
+    // While pages are still being found, any page may be asked for.
+    dialog.setMinMax(1, m_report.isPaginated() ? m_report.knownPageCount() : 99999);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_report.print(printer);
+    startPrinting(std::move(printer));
+}
+
+BackgroundJob *ReportPreviewDialog::startPrinting(std::shared_ptr<QPrinter> printer)
+{
+    auto *job = new BackgroundJob(this);
+    new JobProgressDialog(job, QStringLiteral("正在打印"), this);
+    connect(job, &BackgroundJob::failed, job,
+            [](const QString &message) { messages().error(QStringLiteral("打印失败：%1").arg(message)); });
+    connect(job, &BackgroundJob::finished, job, &QObject::deleteLater);
+    job->start([report = m_report, printer = std::move(printer)](JobContext &context) {
+        report.print(*printer, &context);
+        return QVariant();
+    });
+    return job;
 }
 
 void ReportPreviewDialog::saveAsPdf()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = plainTitle(m_report.layout().title);
+    QString name = plainReportTitle(m_report.layout().title);
     if (name.isEmpty())
         name = QStringLiteral("报表");
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为 PDF"),
@@ -296,65 +343,27 @@ void ReportPreviewDialog::saveAsPdf()
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    QString error;
-    if (!m_report.writePdf(path, &error))
-        messages().error(QStringLiteral("保存失败：%1").arg(error));
+    startPdf(path);
+}
+
+BackgroundJob *ReportPreviewDialog::startPdf(const QString &path)
+{
+    auto *job = new BackgroundJob(this);
+    new JobProgressDialog(job, QStringLiteral("正在保存 %1").arg(QFileInfo(path).fileName()), this);
+    connect(job, &BackgroundJob::failed, job,
+            [](const QString &message) { messages().error(QStringLiteral("保存失败：%1").arg(message)); });
+    connect(job, &BackgroundJob::finished, job, &QObject::deleteLater);
+    job->start([report = m_report, path](JobContext &context) {
+        QString error;
+        if (!report.writePdf(path, &error, &context))
+            throw JobError(error);
+        return QVariant(path);
+    });
+    return job;
 }
 
 void ReportPreviewDialog::exportTable(bool xlsx)
 {
-    exportTableInteractively(this, m_report.report().rows, m_report.layout().cellWidths,
-                             xlsx ? TableFormat::Xlsx : TableFormat::Csv, plainTitle(m_report.layout().title));
-}
-
-// Entry points of the list windows.
-
-namespace {
-
-GridReportPresenter &presenter()
-{
-    static GridReportPresenter p;
-    return p;
-}
-
-} // namespace
-
-ReportValueCallback gridCells(const StringGrid &grid, int cells, int columnOffset)
-{
-    return [&grid, cells, columnOffset](const QString &name, int record, QString &value) {
-        answerGridCell(grid, name, record, cells, columnOffset, value);
-    };
-}
-
-void answerGridCell(const StringGrid &grid, const QString &name, int record, int cells, int columnOffset,
-                    QString &value)
-{
-    answerCellVariable(name, record, cells, columnOffset,
-                       [&grid](int col, int row) { return grid.cell(col, row); }, value);
-}
-
-void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,
-                    const ReportValueCallback &callback)
-{
-    GridReport report = resolveGridReport(layout, grid.rowCount(), callback);
-    if (presenter()) {
-        presenter()(report);
-        return;
-    }
-    ReportPreviewDialog preview(PreparedReport(std::move(report)), parent);
-    preview.exec();
-}
-
-bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
-                           const ReportValueCallback &callback, QString *error)
-{
-    const PreparedReport prepared(resolveGridReport(layout, grid.rowCount(), callback));
-    return prepared.writePdf(path, error);
-}
-
-GridReportPresenter setGridReportPresenter(GridReportPresenter p)
-{
-    GridReportPresenter previous = std::move(presenter());
-    presenter() = std::move(p);
-    return previous;
+    exportTableInteractively(this, m_report.records(), m_report.layout().cellWidths,
+                             xlsx ? TableFormat::Xlsx : TableFormat::Csv, plainReportTitle(m_report.layout().title));
 }

@@ -4,7 +4,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class BackgroundJob;
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -13,6 +17,12 @@ class ReportPagesView;
 // The preview of a prepared grid report: the pages one under another at a
 // chosen zoom, with print, save as PDF, export of the table to a
 // spreadsheet, find and close.
+//
+// The first page shows at once, however long the report: a background job
+// finds where the other pages start, and the view grows as it does. Pages
+// are painted as they come into view. Printing, the PDF and the exports run
+// in the background too, each with its progress and 取消; closing the
+// preview cancels whatever still runs.
 class ReportPreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -40,12 +50,21 @@ public:
     void saveAsPdf();
     void exportTable(bool xlsx);
 
+    // The same without asking: print on a printer set up already, or write
+    // the PDF to `path`. The job deletes itself when it ends.
+    BackgroundJob *startPrinting(std::shared_ptr<QPrinter> printer);
+    BackgroundJob *startPdf(const QString &path);
+
+    // True while pages are still being found; the page label says so.
+    bool isPaginating() const;
+
     QLineEdit *findEdit() const { return m_findEdit; }
     QLabel *statusLabel() const { return m_status; }
 
 private:
     void updateZoomBox();
     void updatePageLabel();
+    void pagesFound();
 
     PreparedReport m_report;
     QScrollArea *m_scroll;
@@ -54,4 +73,5 @@ private:
     QLineEdit *m_findEdit;
     QLabel *m_pageLabel;
     QLabel *m_status;
+    BackgroundJob *m_pagination;
 };

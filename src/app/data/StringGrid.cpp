@@ -1,6 +1,6 @@
 #include "data/StringGrid.h"
 
-#include "data/GridExport.h"
+#include "data/TableExport.h"
 
 #include <QFontMetrics>
 #include <QAbstractTableModel>
@@ -596,7 +596,7 @@ void StringGrid::contextMenuEvent(QContextMenuEvent *event)
 
 void StringGrid::exportTo(bool xlsx)
 {
-    exportTableInteractively(this, table(), colWidths(), xlsx ? TableFormat::Xlsx : TableFormat::Csv);
+    exportTableInteractively(this, snapshot(), colWidths(), xlsx ? TableFormat::Xlsx : TableFormat::Csv);
 }
 
 void clearGrid(StringGrid *grid)

@@ -22,6 +22,8 @@ QString messageOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const JobError &e) {
+        return e.message();
     } catch (const DbError &e) {
         return e.driverMessage();
     } catch (const std::exception &e) {

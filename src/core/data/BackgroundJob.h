@@ -2,6 +2,7 @@
 
 #include "data/ConnectionParams.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -18,6 +19,19 @@ class JobCancelled : public std::exception
 {
 public:
     const char *what() const noexcept override { return "cancelled"; }
+};
+
+// A failure of the work in words for the user, as failed() delivers it.
+class JobError : public std::exception
+{
+public:
+    explicit JobError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const char *what() const noexcept override { return m_utf8.constData(); }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
 };
 
 // What the work of a BackgroundJob gets on its worker thread: the interrupt
@@ -89,7 +103,8 @@ Q_SIGNALS:
     void progressChanged(qint64 done, qint64 total);
     void stepChanged(const QString &text);
     void succeeded(const QVariant &result);
-    // The message of the exception (a driver's message for a DbError).
+    // The message of the exception: a JobError's, a DbError's driver message,
+    // or what() of any other.
     void failed(const QString &message);
     void cancelled();
     // After any of the three above.
