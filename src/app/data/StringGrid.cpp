@@ -59,11 +59,11 @@ public:
     }
 
     // A typed value; the header row takes its text.
-    template<typename Write>
-    void setTyped(int col, int row, const QString &shown, Write write)
+    template<typename Shown, typename Write>
+    void setTyped(int col, int row, Shown shown, Write write)
     {
         if (row == 0) {
-            setCell(col, row, shown);
+            setCell(col, row, shown());
             return;
         }
         write(m_cells, row - 1);
@@ -370,21 +370,21 @@ void StringGrid::setMoney(int col, int row, Money value)
 {
     if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return;
-    m_model->setTyped(col, row, moneyCellText(value), [&](CellTable &cells, int r) { cells.setMoney(col, r, value); });
+    m_model->setTyped(col, row, [&] { return moneyCellText(value); }, [&](CellTable &cells, int r) { cells.setMoney(col, r, value); });
 }
 
 void StringGrid::setNumber(int col, int row, qint64 value)
 {
     if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return;
-    m_model->setTyped(col, row, numberCellText(value), [&](CellTable &cells, int r) { cells.setNumber(col, r, value); });
+    m_model->setTyped(col, row, [&] { return numberCellText(value); }, [&](CellTable &cells, int r) { cells.setNumber(col, r, value); });
 }
 
 void StringGrid::setDateTime(int col, int row, const QDateTime &value)
 {
     if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return;
-    m_model->setTyped(col, row, dateTimeCellText(value),
+    m_model->setTyped(col, row, [&] { return dateTimeCellText(value); },
                       [&](CellTable &cells, int r) { cells.setDateTime(col, r, value); });
 }
 

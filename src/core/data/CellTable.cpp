@@ -62,6 +62,15 @@ int rankOf(CellType type)
     return 5;
 }
 
+int compareTexts(QStringView a, QStringView b)
+{
+    // Listings repeat their texts (a customer, a clerk on every row): equal
+    // ones are told at once, without folding letter case.
+    if (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()))
+        return 0;
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString moneyCellText(Money value)
@@ -346,7 +355,7 @@ int CellTable::compare(int col, int a, int b) const
     case CellType::Empty:
         return 0;
     case CellType::Text:
-        return textView(col, a).compare(textView(col, b), Qt::CaseInsensitive);
+        return compareTexts(textView(col, a), textView(col, b));
     default: {
         const qint64 va = value(col, a);
         const qint64 vb = value(col, b);
@@ -374,7 +383,7 @@ std::vector<int> CellTable::sortedRows(int col, Qt::SortOrder order, int first, 
         if (ta != tb)
             result = rankOf(ta) < rankOf(tb) ? -1 : 1;
         else if (ta == CellType::Text)
-            result = c->textAt(a).compare(c->textAt(b), Qt::CaseInsensitive);
+            result = compareTexts(c->textAt(a), c->textAt(b));
         else if (ta != CellType::Empty)
             result = c->values[size_t(a)] < c->values[size_t(b)] ? -1 : (c->values[size_t(a)] > c->values[size_t(b)] ? 1 : 0);
         return ascending ? result < 0 : result > 0;
