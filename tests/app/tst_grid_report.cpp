@@ -2,10 +2,15 @@
 #include "data/GridReportPrint.h"
 #include "data/ReportPreview.h"
 #include "data/ReportRenderer.h"
+#include "data/JobProgressDialog.h"
 #include "data/StringGrid.h"
+#include "RecordingMessages.h"
 #include "SpreadsheetFiles.h"
+#include "TestTables.h"
+#include "data/BackgroundJob.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -16,7 +21,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <zlib.h>
+#include <thread>
 
 namespace {
 
@@ -199,6 +204,11 @@ private Q_SLOTS:
     void csvRoundTrip();
     void xlsxRoundTrip();
     void xlsxOfManyRows();
+    void reportReadsASnapshotOfTheGrid();
+    void pagesComeOutTheSameInAnyOrder();
+    void previewShowsTheFirstPageWhileThePagesAreFound();
+    void pdfAndPrintingRunInTheBackground();
+    void cancelledPdfLeavesNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -580,6 +590,182 @@ void TestGridReport::xlsxOfManyRows()
     const QString path = m_dir.filePath(QStringLiteral("many.xlsx"));
     QVERIFY(writeXlsxFile(path, grid.table(), grid.colWidths()));
     QCOMPARE(readXlsx(path, grid.rowCount(), grid.colCount()), grid.table());
+}
+
+void TestGridReport::reportReadsASnapshotOfTheGrid()
+{
+    StringGrid grid;
+    fillGrid(grid, 3, 1, 3); // columns 0..4
+    grid.setMoney(2, 2, Money::fromYuan(12));
+    const ReportTemplate &t = reportTemplate(ReportId::BookBills);
+    const PreparedReport prepared = prepareGridReport(grid, t, gridCells(grid, 5, 1));
+    // The template's cells from column 1 on; a fifth the grid lacks reads empty.
+    QCOMPARE(prepared.recordCount(), grid.rowCount());
+    QCOMPARE(prepared.records()->rowTexts(2), (QStringList{grid.cell(1, 2), QStringLiteral("￥012.00"), grid.cell(3, 2),
+                                                           grid.cell(4, 2), QString()}));
+    // Amounts stay amounts, for an export from the preview.
+    QCOMPARE(prepared.records()->type(1, 2), CellType::Money);
+    // The grid may change meanwhile: the report keeps what it showed.
+    clearGrid(&grid);
+    grid.setCell(1, 1, QStringLiteral("changed"));
+    QCOMPARE(prepared.records()->text(0, 1), QStringLiteral("r1c1"));
+    QCOMPARE(prepared.lines(1, 0), QStringList{QStringLiteral("r1c1")});
+
+    // Another callback: its answers, resolved at once.
+    const PreparedReport other = prepareGridReport(grid, t, [](const QString &name, int record, QString &value) {
+        value = QStringLiteral("%1@%2").arg(name).arg(record);
+    });
+    QCOMPARE(other.recordCount(), 2);
+    QCOMPARE(other.records()->text(4, 1), QStringLiteral("cell5@1"));
+}
+
+void TestGridReport::pagesComeOutTheSameInAnyOrder()
+{
+    // Short rows, wrapped ones and two taller than a page, mixed.
+    const ReportTemplate &t = reportTemplate(ReportId::OperationLog);
+    QList<QStringList> rows{{QStringLiteral("操作人"), QStringLiteral("时间"), QStringLiteral("事件"), QStringLiteral("说明")}};
+    QStringList tall;
+    for (int i = 1; i <= 120; ++i)
+        tall << QStringLiteral("第%1行").arg(i);
+    for (int r = 1; r < 400; ++r) {
+        QString remark = QStringLiteral("r%1").arg(r);
+        if (r % 7 == 0)
+            remark = QStringLiteral("删除了客户上海华联超市有限公司第%1号分店的全部联系资料以及历史帐款记录").arg(r);
+        if (r == 50 || r == 51 || r == 300)
+            remark = tall.join(u'\n');
+        rows << QStringList{QStringLiteral("张三"), QStringLiteral("2003-01-01"), QStringLiteral("删除"), remark};
+    }
+    const auto records = std::make_shared<TextTable>(rows);
+    const PreparedReport front(t, records);
+    const int pages = front.pageCount();
+    QVERIFY(pages > 10);
+    QVERIFY(front.isPaginated());
+
+    // Asked back to front, with nothing laid out beforehand.
+    const PreparedReport back(t, records);
+    for (int record = int(rows.size()) - 1; record >= 0; record -= 13) {
+        const ReportRowPlacement a = back.placement(record);
+        const ReportRowPlacement b = front.placement(record);
+        QCOMPARE(a.page, b.page);
+        QCOMPARE(a.top, b.top);
+        QCOMPARE(a.height, b.height);
+        QCOMPARE(back.pieceCount(record), front.pieceCount(record));
+    }
+    QCOMPARE(back.pieceCount(50), 3);
+    QCOMPARE(back.pageCount(), pages);
+
+    // Found by a copy on another thread: the original knows them all.
+    const PreparedReport shared(t, records);
+    std::thread finder([copy = shared] { copy.pageCount(); });
+    finder.join();
+    QVERIFY(shared.isPaginated());
+    QCOMPARE(shared.knownPageCount(), pages);
+    for (int page = pages - 1; page >= 0; --page) {
+        QCOMPARE(shared.firstRecordOn(page), front.firstRecordOn(page));
+        QCOMPARE(shared.endRecordOn(page), front.endRecordOn(page));
+    }
+    QCOMPARE(shared.endRecordOn(pages - 1), int(rows.size()));
+    QCOMPARE(shared.firstRecordOn(pages), int(rows.size()));
+}
+
+void TestGridReport::previewShowsTheFirstPageWhileThePagesAreFound()
+{
+    StringGrid grid;
+    fillGrid(grid, 5, 0, 3000);
+    const ReportTemplate &t = reportTemplate(ReportId::YearProfit);
+    const auto cells = std::make_shared<ColumnRange>(grid.snapshot(), 0, t.cellCount());
+    // The pages past record 1500 are not found until the test says so.
+    const auto gated = std::make_shared<GatedTable>(cells, 1500);
+    ReportPreviewDialog preview{PreparedReport(t, gated)};
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(gated->reached.tryAcquire(1, 60000));
+
+    QVERIFY(preview.isPaginating());
+    const int known = preview.report().knownPageCount();
+    QVERIFY(known >= 1);
+    QVERIFY(known < 1500 / 30);
+    QVERIFY2(preview.pageLabel()->text().startsWith(QStringLiteral("第 1 页 / 已排 ")), qPrintable(preview.pageLabel()->text()));
+    QVERIFY(!preview.grab().isNull());
+    QCOMPARE(preview.report().firstRecordOn(1), PreparedReport(t, cells).firstRecordOn(1));
+
+    gated->go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview.isPaginating(), 60000);
+    const int pages = PreparedReport(t, cells).pageCount();
+    QTRY_COMPARE(preview.pageLabel()->text(), QStringLiteral("第 1 页 / 共 %1 页").arg(pages));
+    QCOMPARE(preview.report().knownPageCount(), pages);
+    // The view has grown to every page.
+    preview.findNext(QStringLiteral("r2999c4"));
+    QCOMPARE(preview.currentMatch(), (ReportCellRef{2999, 4}));
+    QCOMPARE(preview.currentPage(), pages - 1);
+}
+
+void TestGridReport::pdfAndPrintingRunInTheBackground()
+{
+    RecordingMessages boxes;
+    StringGrid grid;
+    fillGrid(grid, 16, 0, 150);
+    ReportPreviewDialog preview(prepareGridReport(grid, reportTemplate(ReportId::SalesProfit), gridCells(grid, 16)));
+    preview.show();
+    const int pages = preview.report().pageCount();
+    QVERIFY(pages >= 4);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("background.pdf"));
+    BackgroundJob *job = preview.startPdf(pdf);
+    QSignalSpy saved(job, &BackgroundJob::succeeded);
+    QSignalSpy finished(job, &BackgroundJob::finished);
+    QVERIFY(preview.findChild<JobProgressDialog *>());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(saved.size(), 1);
+    const QList<Page> written = readPdf(pdf);
+    QCOMPARE(written.size(), pages);
+    QCOMPARE(written.first().lineTexts().first(), reportTemplate(ReportId::SalesProfit).title);
+    QCOMPARE(written.last().lineTexts().last(), expectedLine(grid, grid.rowCount() - 1, 16, 0).join(u' '));
+
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    const QString printed = m_dir.filePath(QStringLiteral("background-printed.pdf"));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printed);
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(2, 3);
+    job = preview.startPrinting(printer);
+    printer.reset();
+    QSignalSpy printedSpy(job, &BackgroundJob::succeeded);
+    QSignalSpy printFinished(job, &BackgroundJob::finished);
+    QVERIFY(printFinished.wait(60000));
+    QCOMPARE(printedSpy.size(), 1);
+    QTRY_VERIFY(QFileInfo(printed).size() > 0);
+    const QList<Page> printedPages = readPdf(printed);
+    QCOMPARE(printedPages.size(), 2);
+    QCOMPARE(printedPages.first().lineTexts().first(),
+             expectedLine(grid, preview.report().firstRecordOn(1), 16, 0).join(u' '));
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestGridReport::cancelledPdfLeavesNoFile()
+{
+    StringGrid grid;
+    fillGrid(grid, 5, 0, 2000);
+    const ReportTemplate &t = reportTemplate(ReportId::YearProfit);
+    const auto gated = std::make_shared<GatedTable>(std::make_shared<ColumnRange>(grid.snapshot(), 0, 5), 1000);
+    const PreparedReport report(t, gated);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cancelled.pdf"));
+    BackgroundJob job;
+    QSignalSpy cancelled(&job, &BackgroundJob::cancelled);
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.start([report, pdf](JobContext &context) {
+        QString error;
+        if (!report.writePdf(pdf, &error, &context))
+            throw JobError(error);
+        return QVariant();
+    });
+    QVERIFY(gated->reached.tryAcquire(1, 60000));
+    job.cancel();
+    gated->go.release();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestGridReport)

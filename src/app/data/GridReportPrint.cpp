@@ -12,10 +12,10 @@ GridReportPresenter &presenter()
     return p;
 }
 
-// The records of the report: for the usual callback the grid's cells from a
-// snapshot, read as the pages are laid out; for any other the texts the
-// callback gives, resolved here.
-PreparedReport prepare(const StringGrid &grid, const ReportTemplate &layout, const ReportValueCallback &callback)
+} // namespace
+
+PreparedReport prepareGridReport(const StringGrid &grid, const ReportTemplate &layout,
+                                 const ReportValueCallback &callback)
 {
     if (const GridCellAnswer *cells = callback.target<GridCellAnswer>(); cells && cells->grid == &grid) {
         return PreparedReport(layout, std::make_shared<ColumnRange>(grid.snapshot(), cells->columnOffset,
@@ -23,8 +23,6 @@ PreparedReport prepare(const StringGrid &grid, const ReportTemplate &layout, con
     }
     return PreparedReport(resolveGridReport(layout, grid.rowCount(), callback));
 }
-
-} // namespace
 
 ReportValueCallback gridCells(const StringGrid &grid, int cells, int columnOffset)
 {
@@ -45,14 +43,14 @@ void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplat
         presenter()(resolveGridReport(layout, grid.rowCount(), callback));
         return;
     }
-    ReportPreviewDialog preview(prepare(grid, layout, callback), parent);
+    ReportPreviewDialog preview(prepareGridReport(grid, layout, callback), parent);
     preview.exec();
 }
 
 bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
                            const ReportValueCallback &callback, QString *error)
 {
-    return prepare(grid, layout, callback).writePdf(path, error);
+    return prepareGridReport(grid, layout, callback).writePdf(path, error);
 }
 
 GridReportPresenter setGridReportPresenter(GridReportPresenter p)

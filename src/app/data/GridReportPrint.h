@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class PreparedReport;
 class QWidget;
 class StringGrid;
 
@@ -34,6 +35,12 @@ struct GridCellAnswer
         answerGridCell(*grid, name, record, cells, columnOffset, value);
     }
 };
+
+// The report of a grid. With the usual callback its records are a snapshot
+// of the grid's cells, typed as in the grid and read as the pages are laid
+// out; with any other, the texts the callback gives, resolved at once.
+PreparedReport prepareGridReport(const StringGrid &grid, const ReportTemplate &layout,
+                                 const ReportValueCallback &callback);
 
 // Prepares the report and shows it in the modal preview.
 void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,

@@ -60,6 +60,7 @@ public:
 
     QLineEdit *findEdit() const { return m_findEdit; }
     QLabel *statusLabel() const { return m_status; }
+    QLabel *pageLabel() const { return m_pageLabel; }
 
 private:
     void updateZoomBox();
