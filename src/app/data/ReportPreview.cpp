@@ -2,6 +2,7 @@
 
 #include "data/BackgroundJob.h"
 #include "data/JobProgressDialog.h"
+#include "data/ReportPagesView.h"
 #include "data/ReportText.h"
 #include "data/TableExport.h"
 #include "shell/MessageService.h"
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -28,103 +28,12 @@
 
 namespace {
 
-constexpr int kPageGap = 16;
+constexpr int kPageGap = ReportPagesView::kPageGap;
+// Reports up to this long are searched on the spot; longer ones in the background.
+constexpr int kFindAtOnce = 5000;
 const double kZoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 
 } // namespace
-
-// The pages one under another, each painted straight from the layout.
-class ReportPagesView : public QWidget
-{
-public:
-    ReportPagesView(const PreparedReport &report, QWidget *parent)
-        : QWidget(parent), m_report(report), m_pageCount(report.knownPageCount())
-    {
-        setAutoFillBackground(false);
-        relayout();
-    }
-
-    double zoom() const { return m_zoom; }
-    void setZoom(double zoom)
-    {
-        m_zoom = qBound(0.1, zoom, 5.0);
-        relayout();
-        update();
-    }
-
-    // Pixels per template unit.
-    double scale() const { return m_zoom * logicalDpiX() / 96.0; }
-    QSizeF pageSize() const
-    {
-        return QSizeF(m_report.geometry().pageWidth * scale(), m_report.geometry().pageHeight * scale());
-    }
-    QRectF pageRect(int page) const
-    {
-        const QSizeF size = pageSize();
-        const double x = qMax(double(kPageGap), (width() - size.width()) / 2);
-        return QRectF(QPointF(x, kPageGap + page * (size.height() + kPageGap)), size);
-    }
-    int pageAt(double y) const
-    {
-        const double step = pageSize().height() + kPageGap;
-        return qBound(0, int((y - kPageGap / 2.0) / step), m_pageCount - 1);
-    }
-    int pageCount() const { return m_pageCount; }
-    // Grows the view to the pages found so far.
-    void syncPageCount()
-    {
-        const int known = m_report.knownPageCount();
-        if (known == m_pageCount)
-            return;
-        m_pageCount = known;
-        relayout();
-        update();
-    }
-    QRectF cellRect(const ReportCellRef &ref) const
-    {
-        const QRectF r = m_report.rectOf(ref);
-        const QPointF origin = pageRect(m_report.pageOf(ref)).topLeft();
-        return QRectF(origin + r.topLeft() * scale(), r.size() * scale());
-    }
-
-    void setMark(const ReportCellRef &mark)
-    {
-        m_mark = mark;
-        update();
-    }
-    const ReportCellRef &mark() const { return m_mark; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(128, 128, 128));
-        const int first = pageAt(event->rect().top());
-        const int last = pageAt(event->rect().bottom());
-        for (int page = first; page <= last; ++page) {
-            const QRectF sheet = pageRect(page);
-            painter.fillRect(sheet.translated(3, 3), QColor(70, 70, 70));
-            painter.fillRect(sheet, Qt::white);
-            painter.save();
-            painter.translate(sheet.topLeft());
-            painter.scale(m_zoom, m_zoom);
-            m_report.paintPage(painter, page, m_mark);
-            painter.restore();
-        }
-    }
-
-private:
-    void relayout()
-    {
-        const QSizeF size = pageSize();
-        setFixedSize(int(size.width()) + 2 * kPageGap, int(m_pageCount * (size.height() + kPageGap)) + kPageGap);
-    }
-
-    const PreparedReport &m_report;
-    int m_pageCount = 1;
-    double m_zoom = 1.0;
-    ReportCellRef m_mark;
-};
 
 ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
     : QDialog(parent), m_report(std::move(report)), m_pagination(new BackgroundJob(this))
@@ -171,12 +80,8 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
     bar->addWidget(spacer);
     bar->addAction(QStringLiteral("关闭"), this, &QDialog::reject);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_pages = new ReportPagesView(m_report, m_scroll);
-    m_scroll->setWidget(m_pages);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePageLabel(); });
+    m_pages = new ReportPagesView(m_report, this);
+    connect(m_pages->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePageLabel(); });
 
     m_status = new QLabel(this);
     m_status->setContentsMargins(6, 2, 6, 2);
@@ -185,7 +90,7 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_pages, 1);
     layout->addWidget(m_status);
 
     resize(1024, 760);
@@ -212,7 +117,7 @@ void ReportPreviewDialog::setZoom(double zoom)
 {
     const int page = currentPage();
     m_pages->setZoom(zoom);
-    m_scroll->verticalScrollBar()->setValue(int(m_pages->pageRect(page).top()) - kPageGap);
+    m_pages->scrollToTop(m_pages->pageRect(page).top() - kPageGap);
     updateZoomBox();
     updatePageLabel();
 }
@@ -239,8 +144,8 @@ void ReportPreviewDialog::zoomOut()
 
 void ReportPreviewDialog::fitWidth()
 {
-    const double available = m_scroll->viewport()->width() - 2 * kPageGap;
-    const double pageAtOne = m_report.geometry().pageWidth * m_pages->logicalDpiX() / 96.0;
+    const double available = m_pages->viewport()->width() - 2 * kPageGap;
+    const double pageAtOne = m_report.geometry().pageWidth * m_pages->viewport()->logicalDpiX() / 96.0;
     setZoom(available / pageAtOne);
 }
 
@@ -256,7 +161,7 @@ void ReportPreviewDialog::updateZoomBox()
 
 int ReportPreviewDialog::currentPage() const
 {
-    return m_pages->pageAt(m_scroll->verticalScrollBar()->value() + kPageGap);
+    return m_pages->pageAt(m_pages->top() + kPageGap);
 }
 
 void ReportPreviewDialog::updatePageLabel()
@@ -280,19 +185,39 @@ bool ReportPreviewDialog::isPaginating() const
 
 bool ReportPreviewDialog::findNext(const QString &text)
 {
-    const ReportCellRef found = m_report.find(text, m_pages->mark());
+    if (text.isEmpty() || m_report.recordCount() <= kFindAtOnce)
+        return showFound(text, m_report.find(text, m_pages->mark()));
+    auto *job = new BackgroundJob(this);
+    new JobProgressDialog(job, QStringLiteral("正在查找“%1”").arg(text), this);
+    connect(job, &BackgroundJob::succeeded, this,
+            [this, text](const QVariant &found) { showFound(text, found.value<ReportCellRef>()); });
+    connect(job, &BackgroundJob::finished, job, &QObject::deleteLater);
+    // The job's copy finds the pages up to the match; the preview shares them.
+    job->start([report = m_report, text, from = m_pages->mark()](JobContext &context) {
+        const ReportCellRef found = report.find(text, from, &context);
+        report.pageOf(found, &context);
+        return QVariant::fromValue(found);
+    });
+    return true;
+}
+
+bool ReportPreviewDialog::showFound(const QString &text, const ReportCellRef &found)
+{
     m_pages->setMark(found);
     if (!found.isValid()) {
         m_status->setText(text.isEmpty() ? QString() : QStringLiteral("未找到“%1”").arg(text));
         return false;
     }
     m_pages->syncPageCount(); // finding may have laid out pages the view did not have yet
-    const QRectF r = m_pages->cellRect(found);
-    m_scroll->ensureVisible(int(r.center().x()), int(r.center().y()), int(r.width() / 2) + 40,
-                            int(r.height() / 2) + 40);
+    m_pages->ensureVisible(m_pages->cellRect(found), 40);
     m_status->setText(QStringLiteral("第 %1 页").arg(m_report.pageOf(found) + 1));
     updatePageLabel();
     return true;
+}
+
+QAbstractScrollArea *ReportPreviewDialog::pagesView() const
+{
+    return m_pages;
 }
 
 ReportCellRef ReportPreviewDialog::currentMatch() const

@@ -11,7 +11,7 @@ class QComboBox;
 class QPrinter;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
+class QAbstractScrollArea;
 class ReportPagesView;
 
 // The preview of a prepared grid report: the pages one under another at a
@@ -41,6 +41,8 @@ public:
     void fitWidth();
 
     // Marks and shows the next cell holding `text`; false when none does.
+    // In a long report the search goes on in the background, with progress
+    // and 取消, and shows what it finds when done (true until then).
     bool findNext(const QString &text);
     ReportCellRef currentMatch() const;
     // The page shown at the top of the view, from 0.
@@ -61,14 +63,16 @@ public:
     QLineEdit *findEdit() const { return m_findEdit; }
     QLabel *statusLabel() const { return m_status; }
     QLabel *pageLabel() const { return m_pageLabel; }
+    // The pages, scrolled and painted as the user moves through them.
+    QAbstractScrollArea *pagesView() const;
 
 private:
     void updateZoomBox();
     void updatePageLabel();
     void pagesFound();
+    bool showFound(const QString &text, const ReportCellRef &found);
 
     PreparedReport m_report;
-    QScrollArea *m_scroll;
     ReportPagesView *m_pages;
     QComboBox *m_zoomBox;
     QLineEdit *m_findEdit;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,18 +57,64 @@ struct PreparedReport::PageLayout
     bool last = false;
 };
 
+// Text measurement for the layout, this copy's own. The report font is used
+// without shaping or kerning, so a text is exactly as wide as its characters
+// together: their widths are looked up once each. Wrapping goes through
+// QTextLayout, and listings repeat their texts, so its results are kept too.
 struct PreparedReport::Measure
 {
     explicit Measure(const ReportTemplate &layout)
         : font(reportFont(layout.cellFontSize, reportMeasuringDevice())),
           metrics(font, reportMeasuringDevice()),
-          lineSpacing(metrics.lineSpacing())
+          lineSpacing(metrics.lineSpacing()),
+          advances(0x10000, -1.0f)
     {
     }
+
+    double width(const QString &text)
+    {
+        double sum = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate())
+                return metrics.horizontalAdvance(text);
+            float &advance = advances[c.unicode()];
+            if (advance < 0)
+                advance = float(metrics.horizontalAdvance(c));
+            sum += advance;
+        }
+        return sum;
+    }
+
+    bool fits(const QString &text, double available)
+    {
+        // Sums of single-precision widths may be off by a hair: close calls
+        // are measured whole.
+        const double w = width(text);
+        if (qAbs(w - available) < 0.01)
+            return metrics.horizontalAdvance(text) <= available;
+        return w <= available;
+    }
+
+    QStringList wrapped(const QString &text, int cell, double available)
+    {
+        const auto key = std::make_pair(cell, text);
+        const auto it = wraps.constFind(key);
+        if (it != wraps.constEnd())
+            return *it;
+        if (wraps.size() >= kWrapsKept)
+            wraps.clear();
+        QStringList lines = wrapReportText(text, font, metrics, available);
+        wraps.insert(key, lines);
+        return lines;
+    }
+
+    static constexpr qsizetype kWrapsKept = 4096;
 
     QFont font;
     QFontMetricsF metrics;
     double lineSpacing;
+    std::vector<float> advances; // by UTF-16 code unit; -1 until measured
+    QHash<std::pair<int, QString>, QStringList> wraps;
 };
 
 PreparedReport::PreparedReport() : m_records(std::make_shared<TextTable>(QList<QStringList>()))
@@ -121,7 +169,7 @@ void PreparedReport::setUp()
     reportFontFamily();
 }
 
-const PreparedReport::Measure &PreparedReport::measure() const
+PreparedReport::Measure &PreparedReport::measure() const
 {
     if (!m_measure)
         m_measure = std::make_unique<Measure>(m_layout);
@@ -136,7 +184,7 @@ int PreparedReport::linesPerPage() const
 
 QList<QStringList> PreparedReport::recordLines(int record, qsizetype *tallest) const
 {
-    const Measure &m = measure();
+    Measure &m = measure();
     const int cells = m_layout.cellCount();
     QList<QStringList> lines(cells);
     *tallest = 0;
@@ -145,10 +193,10 @@ QList<QStringList> PreparedReport::recordLines(int record, qsizetype *tallest) c
         if (text.isEmpty())
             continue;
         const double width = m_layout.cellWidths.at(k) - 2 * kReportCellPadding;
-        if (!text.contains(u'\n') && !text.contains(u'\r') && m.metrics.horizontalAdvance(text) <= width)
+        if (!text.contains(u'\n') && !text.contains(u'\r') && m.fits(text, width))
             lines[k] = QStringList{text};
         else
-            lines[k] = wrapReportText(text, m.font, m.metrics, width);
+            lines[k] = m.wrapped(text, k, width);
         *tallest = qMax(*tallest, lines[k].size());
     }
     return lines;
@@ -284,7 +332,7 @@ int PreparedReport::endRecordOn(int page) const
     return laid->pieces.last().record + 1;
 }
 
-int PreparedReport::pageOfRecord(int record) const
+int PreparedReport::pageOfRecord(int record, JobContext *job) const
 {
     const ReportPageIndex::Start first{record, 0};
     while (true) {
@@ -299,7 +347,7 @@ int PreparedReport::pageOfRecord(int record) const
             }
             known = int(starts.size());
         }
-        paginateThrough(known);
+        paginateThrough(known, job);
     }
 }
 
@@ -339,11 +387,11 @@ QRectF PreparedReport::frameOf(const Piece &piece, int cell) const
                   piece.height);
 }
 
-int PreparedReport::pageOf(const ReportCellRef &ref) const
+int PreparedReport::pageOf(const ReportCellRef &ref, JobContext *job) const
 {
     if (!ref.isValid() || ref.isTitle())
         return 0;
-    return pageOfRecord(ref.record);
+    return pageOfRecord(ref.record, job);
 }
 
 QRectF PreparedReport::rectOf(const ReportCellRef &ref) const
@@ -505,7 +553,7 @@ void PreparedReport::print(QPrinter &printer, JobContext *job) const
     }
 }
 
-ReportCellRef PreparedReport::find(const QString &text, const ReportCellRef &from) const
+ReportCellRef PreparedReport::find(const QString &text, const ReportCellRef &from, JobContext *job) const
 {
     if (text.isEmpty())
         return ReportCellRef();
@@ -518,6 +566,10 @@ ReportCellRef PreparedReport::find(const QString &text, const ReportCellRef &fro
     if (from.isValid())
         start = (from.isTitle() ? 0 : 1 + qint64(from.record) * cells + from.cell) + 1;
     for (qint64 step = 0; step < total; ++step) {
+        if (job && step % 4096 == 0) {
+            job->checkCancelled();
+            job->setProgress(step / qMax(1, cells), total / qMax(1, cells));
+        }
         const ReportCellRef ref = refAt((start + step) % total);
         const QString candidate = ref.isTitle() ? m_layout.title : m_records->text(ref.cell, ref.record);
         if (candidate.contains(text, Qt::CaseInsensitive))

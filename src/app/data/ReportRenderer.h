@@ -4,6 +4,7 @@
 #include "data/TableSource.h"
 
 #include <QFont>
+#include <QMetaType>
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -36,6 +37,7 @@ struct ReportCellRef
     bool isTitle() const { return record == -1; }
     bool operator==(const ReportCellRef &) const = default;
 };
+Q_DECLARE_METATYPE(ReportCellRef)
 
 // A report whose pages are laid out as they are needed: what a page holds
 // follows from the record it starts with, so showing page 1 of a million
@@ -86,8 +88,9 @@ public:
     QStringList lines(int record, int cell) const;
 
     // Page of a cell and its frame on the sheet, in template units (its
-    // first part's, for a record taller than a page).
-    int pageOf(const ReportCellRef &ref) const;
+    // first part's, for a record taller than a page). Finding the page may
+    // lay out every page before it; with a job, cancellable.
+    int pageOf(const ReportCellRef &ref, JobContext *job = nullptr) const;
     QRectF rectOf(const ReportCellRef &ref) const;
 
     // Paints one page. The painter's origin is the sheet's top-left corner
@@ -104,8 +107,9 @@ public:
     void print(QPrinter &printer, JobContext *job = nullptr) const;
 
     // The next cell after `from` (in reading order, title first) whose text
-    // contains `text`, ignoring case; wraps around once. Invalid when none does.
-    ReportCellRef find(const QString &text, const ReportCellRef &from) const;
+    // contains `text`, ignoring case; wraps around once. Invalid when none
+    // does. With a job, reports records searched and can be cancelled.
+    ReportCellRef find(const QString &text, const ReportCellRef &from, JobContext *job = nullptr) const;
 
 private:
     // A record prints as one piece, in lines centred in its frames; a record
@@ -124,14 +128,14 @@ private:
     struct Measure;
 
     void setUp();
-    const Measure &measure() const;
+    Measure &measure() const;
     // The wrapped lines of every cell of a record and the most any cell needs.
     QList<QStringList> recordLines(int record, qsizetype *tallest) const;
     int linesPerPage() const;
     std::shared_ptr<const PageLayout> pageLayout(int page) const;
     std::shared_ptr<const PageLayout> layOutPage(int page, int record, int firstLine) const;
     // The page holding the first piece of a record, laying out pages up to it.
-    int pageOfRecord(int record) const;
+    int pageOfRecord(int record, JobContext *job = nullptr) const;
     QRectF frameOf(const Piece &piece, int cell) const;
     void paintPages(QPainter &painter, QPagedPaintDevice &device, int from, int to, JobContext *job) const;
 

@@ -33,16 +33,52 @@ qsizetype offsetOf(qint64 packed)
     return qsizetype((packed >> kLengthBits) & ((qint64(1) << kOffsetBits) - 1));
 }
 
+constexpr qint64 kMSecsPerDay = 86400000;
+constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
+
 qint64 utcMSecs(const QDateTime &value)
 {
     // The wall-clock time as it stands, whatever zone it came in: no daylight
     // saving gap or fold changes what the grid shows.
-    return QDateTime(value.date(), value.time(), Qt::UTC).toMSecsSinceEpoch();
+    return (value.date().toJulianDay() - kJulianDayOfEpoch) * kMSecsPerDay + value.time().msecsSinceStartOfDay();
 }
 
-QDateTime fromUtcMSecs(qint64 msecs)
+QDate dateOf(qint64 msecs)
 {
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    return QDate::fromJulianDay(kJulianDayOfEpoch + (msecs >= 0 ? msecs / kMSecsPerDay : -((-msecs - 1) / kMSecsPerDay) - 1));
+}
+
+QTime timeOf(qint64 msecs)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(((msecs % kMSecsPerDay) + kMSecsPerDay) % kMSecsPerDay));
+}
+
+// "yyyy-MM-dd HH:mm:ss", or the date alone at midnight, written out by hand:
+// a listing formats a date-time for every row it prints or exports.
+QString dateTimeText(QDate date, QTime time)
+{
+    char16_t text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    const int year = date.year();
+    if (year < 1 || year > 9999)
+        return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, date.month(), 2);
+    text[7] = u'-';
+    put(8, date.day(), 2);
+    if (time == QTime(0, 0))
+        return QString(reinterpret_cast<const QChar *>(text), 10);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
 int rankOf(CellType type)
@@ -85,11 +121,7 @@ QString numberCellText(qint64 value)
 
 QString dateTimeCellText(const QDateTime &value)
 {
-    if (!value.isValid())
-        return QString();
-    if (value.time() == QTime(0, 0))
-        return value.toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value.isValid() ? dateTimeText(value.date(), value.time()) : QString();
 }
 
 struct CellTable::Column
@@ -252,8 +284,10 @@ QString CellTable::text(int col, int row) const
         return moneyCellText(money(col, row));
     case CellType::Number:
         return numberCellText(number(col, row));
-    case CellType::DateTime:
-        return dateTimeCellText(dateTime(col, row));
+    case CellType::DateTime: {
+        const qint64 msecs = value(col, row);
+        return dateTimeText(dateOf(msecs), timeOf(msecs));
+    }
     }
     return QString();
 }
@@ -287,8 +321,8 @@ QDateTime CellTable::dateTime(int col, int row) const
 {
     if (type(col, row) != CellType::DateTime)
         return QDateTime();
-    const QDateTime utc = fromUtcMSecs(value(col, row));
-    return QDateTime(utc.date(), utc.time());
+    const qint64 msecs = value(col, row);
+    return QDateTime(dateOf(msecs), timeOf(msecs));
 }
 
 void CellTable::store(int col, int row, CellType type, qint64 value)
