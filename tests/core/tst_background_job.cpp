@@ -40,6 +40,7 @@ private Q_SLOTS:
     void errorIsDelivered();
     void closingTheWindowStopsTheJob();
     void oneRunAtATimeAndAgainAfterwards();
+    void jobsRunSideBySide();
     void snapshotDoesNotSeeRowsWrittenAfterItBegan();
     void snapshotIsReadOnly();
     void unreachableDatabaseFails();
@@ -217,6 +218,30 @@ void TestBackgroundJob::oneRunAtATimeAndAgainAfterwards()
     job.start([](JobContext &) { return QVariant(3); });
     QVERIFY(finished.wait(kWaitMs));
     QCOMPARE(results, (QList<QVariant>{1, 3}));
+}
+
+void TestBackgroundJob::jobsRunSideBySide()
+{
+    // A window's long job does not hold up another's, however few cores.
+    constexpr int count = 4;
+    QSemaphore started;
+    QSemaphore go;
+    std::vector<std::unique_ptr<BackgroundJob>> jobs;
+    for (int i = 0; i < count; ++i) {
+        jobs.push_back(std::make_unique<BackgroundJob>());
+        jobs.back()->start([&started, &go](JobContext &) {
+            started.release();
+            go.acquire();
+            return QVariant();
+        });
+    }
+    const bool allRunning = started.tryAcquire(count, kWaitMs);
+    go.release(count);
+    QVERIFY(allRunning);
+    for (const auto &job : jobs) {
+        if (job->isRunning())
+            QVERIFY(QSignalSpy(job.get(), &BackgroundJob::finished).wait(kWaitMs));
+    }
 }
 
 void TestBackgroundJob::snapshotDoesNotSeeRowsWrittenAfterItBegan()

@@ -3,11 +3,13 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -17,6 +19,23 @@ namespace {
 
 // The window needs no more than this many progress updates a second.
 constexpr qint64 kProgressIntervalMs = 100;
+// Jobs of several windows (a preview finding its pages, an export, a
+// search) run side by side rather than queue behind each other, even on a
+// machine of two cores.
+constexpr int kJobThreads = 8;
+
+// The jobs' own threads, finished before the application object is gone: a
+// job cancelled at the end of the program ends on its own at its next check.
+QThreadPool *jobPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(qMax(kJobThreads, QThread::idealThreadCount()));
+        qAddPostRoutine([] { jobPool()->waitForDone(); });
+        return p;
+    }();
+    return pool;
+}
 
 QString messageOf(std::exception_ptr failure)
 {
@@ -175,7 +194,7 @@ void BackgroundJob::run(Work work, const ConnectionParams *params)
     if (params)
         connection = *params;
 
-    QThreadPool::globalInstance()->start([state, work = std::move(work), connection] {
+    jobPool()->start([state, work = std::move(work), connection] {
         Outcome outcome = Outcome::Succeeded;
         QVariant result;
         std::exception_ptr failure;

@@ -61,7 +61,7 @@ private:
 };
 
 // Long work (an analysis, a large export, a report) off the GUI thread: the
-// work runs on a thread of the global pool, reports its progress, can be
+// work runs on a thread of the jobs' pool, reports its progress, can be
 // cancelled, and its end (result, error or cancellation) reaches this object
 // by queued signals, on the thread the object lives in.
 //
