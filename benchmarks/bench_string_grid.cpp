@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTextStream>
 
 #include <cstdio>
@@ -120,12 +122,23 @@ int main(int argc, char **argv)
                                                   gridCells(grid, 6));
     const qint64 resolve = timer.restart();
     const PreparedReport prepared(resolved);
+    const int pages = prepared.pageCount();
     const qint64 layout = timer.restart();
     report("report: resolve cell variables", resolve);
     report("report: wrap texts, paginate", layout, residentKiB() - beforeReport);
+    // What the print button does now: the grid's cells read as pages are needed.
+    timer.restart();
+    const PreparedReport fromGrid = prepareGridReport(grid, reportTemplate(ReportId::StockList), gridCells(grid, 6));
+    QImage sheet(794, 1123, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        fromGrid.paintPage(painter, 0);
+    }
+    report("report from the grid: first page", timer.elapsed());
     // Memory figures are growth of the resident set; freed memory the
     // allocator keeps for reuse is not returned, so they are upper bounds.
-    std::printf("report pages: %d; resident now %.1f MiB (%.1f MiB at the start)\n", prepared.pageCount(),
-                residentKiB() / 1024.0, before / 1024.0);
+    std::printf("report pages: %d; resident now %.1f MiB (%.1f MiB at the start)\n", pages, residentKiB() / 1024.0,
+                before / 1024.0);
     return 0;
 }

@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void reconfigurationShowsAndKeepsTheStoredValues();
     void missingPasswordIsAskedWithTheRestFilled();
     void afterAFailedStartOffersTheStoredSettingAgain();
+    void settingUpShowsProgressAndCannotBeClosed();
 };
 
 void TestConfigForm::firstStartOffersTheEmbeddedDatabase()
@@ -194,6 +197,36 @@ void TestConfigForm::afterAFailedStartOffersTheStoredSettingAgain()
     QCOMPARE(closing.result(), int(QDialog::Rejected));
     QCOMPARE(globals().connectionSetting, QString());
     QCOMPARE(f.store.storedText(), withoutPassword(stored));
+}
+
+void TestConfigForm::settingUpShowsProgressAndCannotBeClosed()
+{
+    Fixture f;
+    ScratchDatabase scratch(/*created=*/false);
+    TConfigForm form(f.store, false);
+    form.show();
+    type(form, scratch.setting());
+    QVERIFY(!form.SetupProgress->isVisible());
+    // Looked at from the event loop the dialog keeps running while the
+    // database is set up on a worker thread.
+    bool barShown = false;
+    bool buttonsOff = false;
+    bool stillOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+        barShown = form.SetupProgress->isVisible();
+        buttonsOff = !form.SpeedButton1->isEnabled() && !form.BitBtn2->isEnabled() && !form.Edit4->isEnabled();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        stillOpen = form.isVisible();
+    });
+    form.SpeedButton1->click();
+    QVERIFY(barShown);
+    QVERIFY(buttonsOff);
+    QVERIFY(stillOpen);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(!form.SetupProgress->isVisible());
+    QVERIFY(form.SpeedButton1->isEnabled());
+    QCOMPARE(form.RzFieldStatus1->text(), QStringLiteral("数据初始化成功，谢谢使用本软件"));
+    QVERIFY(scratch.exists());
 }
 
 QTEST_MAIN(TestConfigForm)

@@ -2,9 +2,15 @@
 #include "data/GridReportPrint.h"
 #include "data/ReportPreview.h"
 #include "data/ReportRenderer.h"
+#include "data/JobProgressDialog.h"
 #include "data/StringGrid.h"
+#include "RecordingMessages.h"
+#include "SpreadsheetFiles.h"
+#include "TestTables.h"
+#include "data/BackgroundJob.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -15,7 +21,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
-#include <zlib.h>
+#include <thread>
 
 namespace {
 
@@ -159,163 +165,6 @@ bool darkNear(const QImage &image, double x, double y)
     return false;
 }
 
-// --- reading an .xlsx back: the zip container and the sheet XML ---
-
-QMap<QString, QByteArray> unzip(const QByteArray &zip)
-{
-    QMap<QString, QByteArray> files;
-    auto u16 = [&](qsizetype at) { return quint16(uchar(zip.at(at)) | uchar(zip.at(at + 1)) << 8); };
-    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
-    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0)
-        return files;
-    const int count = u16(end + 10);
-    qsizetype at = u32(end + 16);
-    for (int i = 0; i < count; ++i) {
-        if (u32(at) != 0x02014b50)
-            return {};
-        const int method = u16(at + 10);
-        const quint32 packed = u32(at + 20);
-        const quint32 size = u32(at + 24);
-        const int nameLength = u16(at + 28);
-        const int extra = u16(at + 30);
-        const int comment = u16(at + 32);
-        const quint32 local = u32(at + 42);
-        const QString name = QString::fromUtf8(zip.mid(at + 46, nameLength));
-        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
-        QByteArray content;
-        if (method == 0) {
-            content = zip.mid(data, packed);
-        } else if (method == 8) {
-            content.resize(size);
-            z_stream s{};
-            inflateInit2(&s, -MAX_WBITS);
-            s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zip.constData() + data));
-            s.avail_in = packed;
-            s.next_out = reinterpret_cast<Bytef *>(content.data());
-            s.avail_out = size;
-            const int rc = inflate(&s, Z_FINISH);
-            inflateEnd(&s);
-            if (rc != Z_STREAM_END)
-                return {};
-        }
-        files.insert(name, content);
-        at += 46 + nameLength + extra + comment;
-    }
-    return files;
-}
-
-int columnIndex(const QString &ref)
-{
-    int col = 0;
-    for (QChar c : ref) {
-        if (!c.isLetter())
-            break;
-        col = col * 26 + (c.unicode() - u'A' + 1);
-    }
-    return col - 1;
-}
-
-// Characters XML cannot carry are written "_xHHHH_" in spreadsheet text.
-QString unescapeXstring(const QString &text)
-{
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
-    QString out;
-    qsizetype last = 0;
-    auto it = escape.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
-        last = m.capturedEnd();
-    }
-    return out + text.mid(last);
-}
-
-// The cells of the first sheet; shared and inline strings both understood.
-QList<QStringList> readXlsx(const QString &path, int rows, int cols)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QMap<QString, QByteArray> files = unzip(file.readAll());
-    QStringList shared;
-    {
-        QXmlStreamReader xml(files.value(QStringLiteral("xl/sharedStrings.xml")));
-        QString current;
-        bool inSi = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"si") {
-                inSi = true;
-                current.clear();
-            } else if (xml.isStartElement() && xml.name() == u"t" && inSi) {
-                current += unescapeXstring(xml.readElementText());
-            } else if (xml.isEndElement() && xml.name() == u"si") {
-                shared << current;
-                inSi = false;
-            }
-        }
-    }
-    QList<QStringList> table(rows, QStringList(cols));
-    QXmlStreamReader xml(files.value(QStringLiteral("xl/worksheets/sheet1.xml")));
-    int row = -1, col = -1;
-    QString type;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"c") {
-            const QString ref = xml.attributes().value(QStringLiteral("r")).toString();
-            col = columnIndex(ref);
-            row = ref.mid(ref.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt() - 1;
-            type = xml.attributes().value(QStringLiteral("t")).toString();
-        } else if (xml.name() == u"v" && row >= 0 && row < rows && col >= 0 && col < cols) {
-            const QString v = xml.readElementText();
-            table[row][col] = type == u"s" ? shared.value(v.toInt()) : v;
-        } else if (xml.name() == u"t" && row >= 0 && row < rows && col >= 0 && col < cols) {
-            table[row][col] = unescapeXstring(xml.readElementText());
-        }
-    }
-    return table;
-}
-
-// RFC 4180 reading, for the round trip.
-QList<QStringList> parseCsv(const QString &text)
-{
-    QList<QStringList> rows;
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            row << field;
-            field.clear();
-            rows << row;
-            row.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return rows;
-}
-
 void fillAwkwardGrid(StringGrid &grid)
 {
     grid.setColCount(4);
@@ -355,6 +204,11 @@ private Q_SLOTS:
     void csvRoundTrip();
     void xlsxRoundTrip();
     void xlsxOfManyRows();
+    void reportReadsASnapshotOfTheGrid();
+    void pagesComeOutTheSameInAnyOrder();
+    void previewShowsTheFirstPageWhileThePagesAreFound();
+    void pdfAndPrintingRunInTheBackground();
+    void cancelledPdfLeavesNoFile();
 
 private:
     QTemporaryDir m_dir;
@@ -736,6 +590,182 @@ void TestGridReport::xlsxOfManyRows()
     const QString path = m_dir.filePath(QStringLiteral("many.xlsx"));
     QVERIFY(writeXlsxFile(path, grid.table(), grid.colWidths()));
     QCOMPARE(readXlsx(path, grid.rowCount(), grid.colCount()), grid.table());
+}
+
+void TestGridReport::reportReadsASnapshotOfTheGrid()
+{
+    StringGrid grid;
+    fillGrid(grid, 3, 1, 3); // columns 0..4
+    grid.setMoney(2, 2, Money::fromYuan(12));
+    const ReportTemplate &t = reportTemplate(ReportId::BookBills);
+    const PreparedReport prepared = prepareGridReport(grid, t, gridCells(grid, 5, 1));
+    // The template's cells from column 1 on; a fifth the grid lacks reads empty.
+    QCOMPARE(prepared.recordCount(), grid.rowCount());
+    QCOMPARE(prepared.records()->rowTexts(2), (QStringList{grid.cell(1, 2), QStringLiteral("￥012.00"), grid.cell(3, 2),
+                                                           grid.cell(4, 2), QString()}));
+    // Amounts stay amounts, for an export from the preview.
+    QCOMPARE(prepared.records()->type(1, 2), CellType::Money);
+    // The grid may change meanwhile: the report keeps what it showed.
+    clearGrid(&grid);
+    grid.setCell(1, 1, QStringLiteral("changed"));
+    QCOMPARE(prepared.records()->text(0, 1), QStringLiteral("r1c1"));
+    QCOMPARE(prepared.lines(1, 0), QStringList{QStringLiteral("r1c1")});
+
+    // Another callback: its answers, resolved at once.
+    const PreparedReport other = prepareGridReport(grid, t, [](const QString &name, int record, QString &value) {
+        value = QStringLiteral("%1@%2").arg(name).arg(record);
+    });
+    QCOMPARE(other.recordCount(), 2);
+    QCOMPARE(other.records()->text(4, 1), QStringLiteral("cell5@1"));
+}
+
+void TestGridReport::pagesComeOutTheSameInAnyOrder()
+{
+    // Short rows, wrapped ones and two taller than a page, mixed.
+    const ReportTemplate &t = reportTemplate(ReportId::OperationLog);
+    QList<QStringList> rows{{QStringLiteral("操作人"), QStringLiteral("时间"), QStringLiteral("事件"), QStringLiteral("说明")}};
+    QStringList tall;
+    for (int i = 1; i <= 120; ++i)
+        tall << QStringLiteral("第%1行").arg(i);
+    for (int r = 1; r < 400; ++r) {
+        QString remark = QStringLiteral("r%1").arg(r);
+        if (r % 7 == 0)
+            remark = QStringLiteral("删除了客户上海华联超市有限公司第%1号分店的全部联系资料以及历史帐款记录").arg(r);
+        if (r == 50 || r == 51 || r == 300)
+            remark = tall.join(u'\n');
+        rows << QStringList{QStringLiteral("张三"), QStringLiteral("2003-01-01"), QStringLiteral("删除"), remark};
+    }
+    const auto records = std::make_shared<TextTable>(rows);
+    const PreparedReport front(t, records);
+    const int pages = front.pageCount();
+    QVERIFY(pages > 10);
+    QVERIFY(front.isPaginated());
+
+    // Asked back to front, with nothing laid out beforehand.
+    const PreparedReport back(t, records);
+    for (int record = int(rows.size()) - 1; record >= 0; record -= 13) {
+        const ReportRowPlacement a = back.placement(record);
+        const ReportRowPlacement b = front.placement(record);
+        QCOMPARE(a.page, b.page);
+        QCOMPARE(a.top, b.top);
+        QCOMPARE(a.height, b.height);
+        QCOMPARE(back.pieceCount(record), front.pieceCount(record));
+    }
+    QCOMPARE(back.pieceCount(50), 3);
+    QCOMPARE(back.pageCount(), pages);
+
+    // Found by a copy on another thread: the original knows them all.
+    const PreparedReport shared(t, records);
+    std::thread finder([copy = shared] { copy.pageCount(); });
+    finder.join();
+    QVERIFY(shared.isPaginated());
+    QCOMPARE(shared.knownPageCount(), pages);
+    for (int page = pages - 1; page >= 0; --page) {
+        QCOMPARE(shared.firstRecordOn(page), front.firstRecordOn(page));
+        QCOMPARE(shared.endRecordOn(page), front.endRecordOn(page));
+    }
+    QCOMPARE(shared.endRecordOn(pages - 1), int(rows.size()));
+    QCOMPARE(shared.firstRecordOn(pages), int(rows.size()));
+}
+
+void TestGridReport::previewShowsTheFirstPageWhileThePagesAreFound()
+{
+    StringGrid grid;
+    fillGrid(grid, 5, 0, 3000);
+    const ReportTemplate &t = reportTemplate(ReportId::YearProfit);
+    const auto cells = std::make_shared<ColumnRange>(grid.snapshot(), 0, t.cellCount());
+    // The pages past record 1500 are not found until the test says so.
+    const auto gated = std::make_shared<GatedTable>(cells, 1500);
+    ReportPreviewDialog preview{PreparedReport(t, gated)};
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(gated->reached.tryAcquire(1, 60000));
+
+    QVERIFY(preview.isPaginating());
+    const int known = preview.report().knownPageCount();
+    QVERIFY(known >= 1);
+    QVERIFY(known < 1500 / 30);
+    QVERIFY2(preview.pageLabel()->text().startsWith(QStringLiteral("第 1 页 / 已排 ")), qPrintable(preview.pageLabel()->text()));
+    QVERIFY(!preview.grab().isNull());
+    QCOMPARE(preview.report().firstRecordOn(1), PreparedReport(t, cells).firstRecordOn(1));
+
+    gated->go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview.isPaginating(), 60000);
+    const int pages = PreparedReport(t, cells).pageCount();
+    QTRY_COMPARE(preview.pageLabel()->text(), QStringLiteral("第 1 页 / 共 %1 页").arg(pages));
+    QCOMPARE(preview.report().knownPageCount(), pages);
+    // The view has grown to every page.
+    preview.findNext(QStringLiteral("r2999c4"));
+    QCOMPARE(preview.currentMatch(), (ReportCellRef{2999, 4}));
+    QCOMPARE(preview.currentPage(), pages - 1);
+}
+
+void TestGridReport::pdfAndPrintingRunInTheBackground()
+{
+    RecordingMessages boxes;
+    StringGrid grid;
+    fillGrid(grid, 16, 0, 150);
+    ReportPreviewDialog preview(prepareGridReport(grid, reportTemplate(ReportId::SalesProfit), gridCells(grid, 16)));
+    preview.show();
+    const int pages = preview.report().pageCount();
+    QVERIFY(pages >= 4);
+
+    const QString pdf = m_dir.filePath(QStringLiteral("background.pdf"));
+    BackgroundJob *job = preview.startPdf(pdf);
+    QSignalSpy saved(job, &BackgroundJob::succeeded);
+    QSignalSpy finished(job, &BackgroundJob::finished);
+    QVERIFY(preview.findChild<JobProgressDialog *>());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(saved.size(), 1);
+    const QList<Page> written = readPdf(pdf);
+    QCOMPARE(written.size(), pages);
+    QCOMPARE(written.first().lineTexts().first(), reportTemplate(ReportId::SalesProfit).title);
+    QCOMPARE(written.last().lineTexts().last(), expectedLine(grid, grid.rowCount() - 1, 16, 0).join(u' '));
+
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    const QString printed = m_dir.filePath(QStringLiteral("background-printed.pdf"));
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printed);
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(2, 3);
+    job = preview.startPrinting(printer);
+    printer.reset();
+    QSignalSpy printedSpy(job, &BackgroundJob::succeeded);
+    QSignalSpy printFinished(job, &BackgroundJob::finished);
+    QVERIFY(printFinished.wait(60000));
+    QCOMPARE(printedSpy.size(), 1);
+    QTRY_VERIFY(QFileInfo(printed).size() > 0);
+    const QList<Page> printedPages = readPdf(printed);
+    QCOMPARE(printedPages.size(), 2);
+    QCOMPARE(printedPages.first().lineTexts().first(),
+             expectedLine(grid, preview.report().firstRecordOn(1), 16, 0).join(u' '));
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestGridReport::cancelledPdfLeavesNoFile()
+{
+    StringGrid grid;
+    fillGrid(grid, 5, 0, 2000);
+    const ReportTemplate &t = reportTemplate(ReportId::YearProfit);
+    const auto gated = std::make_shared<GatedTable>(std::make_shared<ColumnRange>(grid.snapshot(), 0, 5), 1000);
+    const PreparedReport report(t, gated);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cancelled.pdf"));
+    BackgroundJob job;
+    QSignalSpy cancelled(&job, &BackgroundJob::cancelled);
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.start([report, pdf](JobContext &context) {
+        QString error;
+        if (!report.writePdf(pdf, &error, &context))
+            throw JobError(error);
+        return QVariant();
+    });
+    QVERIFY(gated->reached.tryAcquire(1, 60000));
+    job.cancel();
+    gated->go.release();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestGridReport)

@@ -1,13 +1,16 @@
 #include "data/ReportPreview.h"
 
-#include "data/GridExport.h"
-#include "data/GridReportPrint.h"
-#include "data/StringGrid.h"
+#include "data/BackgroundJob.h"
+#include "data/JobProgressDialog.h"
+#include "data/ReportPagesView.h"
+#include "data/ReportText.h"
+#include "data/TableExport.h"
 #include "shell/MessageService.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,111 +19,26 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
-constexpr int kPageGap = 16;
+constexpr int kPageGap = ReportPagesView::kPageGap;
+// Reports up to this long are searched on the spot; longer ones in the background.
+constexpr int kFindAtOnce = 5000;
 const double kZoomSteps[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
-
-QString plainTitle(const QString &title)
-{
-    QString t = title;
-    t.remove(u'_');
-    return t.trimmed();
-}
 
 } // namespace
 
-// The pages one under another, each painted straight from the layout.
-class ReportPagesView : public QWidget
-{
-public:
-    ReportPagesView(const PreparedReport &report, QWidget *parent) : QWidget(parent), m_report(report)
-    {
-        setAutoFillBackground(false);
-        relayout();
-    }
-
-    double zoom() const { return m_zoom; }
-    void setZoom(double zoom)
-    {
-        m_zoom = qBound(0.1, zoom, 5.0);
-        relayout();
-        update();
-    }
-
-    // Pixels per template unit.
-    double scale() const { return m_zoom * logicalDpiX() / 96.0; }
-    QSizeF pageSize() const
-    {
-        return QSizeF(m_report.geometry().pageWidth * scale(), m_report.geometry().pageHeight * scale());
-    }
-    QRectF pageRect(int page) const
-    {
-        const QSizeF size = pageSize();
-        const double x = qMax(double(kPageGap), (width() - size.width()) / 2);
-        return QRectF(QPointF(x, kPageGap + page * (size.height() + kPageGap)), size);
-    }
-    int pageAt(double y) const
-    {
-        const double step = pageSize().height() + kPageGap;
-        return qBound(0, int((y - kPageGap / 2.0) / step), m_report.pageCount() - 1);
-    }
-    QRectF cellRect(const ReportCellRef &ref) const
-    {
-        const QRectF r = m_report.rectOf(ref);
-        const QPointF origin = pageRect(m_report.pageOf(ref)).topLeft();
-        return QRectF(origin + r.topLeft() * scale(), r.size() * scale());
-    }
-
-    void setMark(const ReportCellRef &mark)
-    {
-        m_mark = mark;
-        update();
-    }
-    const ReportCellRef &mark() const { return m_mark; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), QColor(128, 128, 128));
-        const int first = pageAt(event->rect().top());
-        const int last = pageAt(event->rect().bottom());
-        for (int page = first; page <= last; ++page) {
-            const QRectF sheet = pageRect(page);
-            painter.fillRect(sheet.translated(3, 3), QColor(70, 70, 70));
-            painter.fillRect(sheet, Qt::white);
-            painter.save();
-            painter.translate(sheet.topLeft());
-            painter.scale(m_zoom, m_zoom);
-            m_report.paintPage(painter, page, m_mark);
-            painter.restore();
-        }
-    }
-
-private:
-    void relayout()
-    {
-        const QSizeF size = pageSize();
-        setFixedSize(int(size.width()) + 2 * kPageGap,
-                     int(m_report.pageCount() * (size.height() + kPageGap)) + kPageGap);
-    }
-
-    const PreparedReport &m_report;
-    double m_zoom = 1.0;
-    ReportCellRef m_mark;
-};
-
 ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
-    : QDialog(parent), m_report(std::move(report))
+    : QDialog(parent), m_report(std::move(report)), m_pagination(new BackgroundJob(this))
 {
-    setWindowTitle(QStringLiteral("打印预览 - %1").arg(plainTitle(m_report.layout().title)));
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(plainReportTitle(m_report.layout().title)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -162,12 +80,8 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
     bar->addWidget(spacer);
     bar->addAction(QStringLiteral("关闭"), this, &QDialog::reject);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_pages = new ReportPagesView(m_report, m_scroll);
-    m_scroll->setWidget(m_pages);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePageLabel(); });
+    m_pages = new ReportPagesView(m_report, this);
+    connect(m_pages->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updatePageLabel(); });
 
     m_status = new QLabel(this);
     m_status->setContentsMargins(6, 2, 6, 2);
@@ -176,12 +90,20 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport report, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_pages, 1);
     layout->addWidget(m_status);
 
     resize(1024, 760);
     updateZoomBox();
     updatePageLabel();
+
+    // The job works on a copy of its own; the pages it finds are the preview's too.
+    connect(m_pagination, &BackgroundJob::progressChanged, this, &ReportPreviewDialog::pagesFound);
+    connect(m_pagination, &BackgroundJob::finished, this, &ReportPreviewDialog::pagesFound);
+    m_pagination->start([report = m_report](JobContext &context) {
+        report.paginateThrough(INT_MAX, &context);
+        return QVariant();
+    });
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
@@ -195,7 +117,7 @@ void ReportPreviewDialog::setZoom(double zoom)
 {
     const int page = currentPage();
     m_pages->setZoom(zoom);
-    m_scroll->verticalScrollBar()->setValue(int(m_pages->pageRect(page).top()) - kPageGap);
+    m_pages->scrollToTop(m_pages->pageRect(page).top() - kPageGap);
     updateZoomBox();
     updatePageLabel();
 }
@@ -222,8 +144,8 @@ void ReportPreviewDialog::zoomOut()
 
 void ReportPreviewDialog::fitWidth()
 {
-    const double available = m_scroll->viewport()->width() - 2 * kPageGap;
-    const double pageAtOne = m_report.geometry().pageWidth * m_pages->logicalDpiX() / 96.0;
+    const double available = m_pages->viewport()->width() - 2 * kPageGap;
+    const double pageAtOne = m_report.geometry().pageWidth * m_pages->viewport()->logicalDpiX() / 96.0;
     setZoom(available / pageAtOne);
 }
 
@@ -239,28 +161,63 @@ void ReportPreviewDialog::updateZoomBox()
 
 int ReportPreviewDialog::currentPage() const
 {
-    return m_pages->pageAt(m_scroll->verticalScrollBar()->value() + kPageGap);
+    return m_pages->pageAt(m_pages->top() + kPageGap);
 }
 
 void ReportPreviewDialog::updatePageLabel()
 {
-    m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(currentPage() + 1).arg(m_report.pageCount()));
+    if (m_report.isPaginated())
+        m_pageLabel->setText(QStringLiteral("第 %1 页 / 共 %2 页").arg(currentPage() + 1).arg(m_report.knownPageCount()));
+    else
+        m_pageLabel->setText(QStringLiteral("第 %1 页 / 已排 %2 页…").arg(currentPage() + 1).arg(m_report.knownPageCount()));
+}
+
+void ReportPreviewDialog::pagesFound()
+{
+    m_pages->syncPageCount();
+    updatePageLabel();
+}
+
+bool ReportPreviewDialog::isPaginating() const
+{
+    return !m_report.isPaginated();
 }
 
 bool ReportPreviewDialog::findNext(const QString &text)
 {
-    const ReportCellRef found = m_report.find(text, m_pages->mark());
+    if (text.isEmpty() || m_report.recordCount() <= kFindAtOnce)
+        return showFound(text, m_report.find(text, m_pages->mark()));
+    auto *job = new BackgroundJob(this);
+    new JobProgressDialog(job, QStringLiteral("正在查找“%1”").arg(text), this);
+    connect(job, &BackgroundJob::succeeded, this,
+            [this, text](const QVariant &found) { showFound(text, found.value<ReportCellRef>()); });
+    connect(job, &BackgroundJob::finished, job, &QObject::deleteLater);
+    // The job's copy finds the pages up to the match; the preview shares them.
+    job->start([report = m_report, text, from = m_pages->mark()](JobContext &context) {
+        const ReportCellRef found = report.find(text, from, &context);
+        report.pageOf(found, &context);
+        return QVariant::fromValue(found);
+    });
+    return true;
+}
+
+bool ReportPreviewDialog::showFound(const QString &text, const ReportCellRef &found)
+{
     m_pages->setMark(found);
     if (!found.isValid()) {
         m_status->setText(text.isEmpty() ? QString() : QStringLiteral("未找到“%1”").arg(text));
         return false;
     }
-    const QRectF r = m_pages->cellRect(found);
-    m_scroll->ensureVisible(int(r.center().x()), int(r.center().y()), int(r.width() / 2) + 40,
-                            int(r.height() / 2) + 40);
+    m_pages->syncPageCount(); // finding may have laid out pages the view did not have yet
+    m_pages->ensureVisible(m_pages->cellRect(found), 40);
     m_status->setText(QStringLiteral("第 %1 页").arg(m_report.pageOf(found) + 1));
     updatePageLabel();
     return true;
+}
+
+QAbstractScrollArea *ReportPreviewDialog::pagesView() const
+{
+    return m_pages;
 }
 
 ReportCellRef ReportPreviewDialog::currentMatch() const
@@ -270,23 +227,38 @@ ReportCellRef ReportPreviewDialog::currentMatch() const
 
 void ReportPreviewDialog::printWithDialog()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(m_report.layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
-                                                                                            : QPageLayout::Portrait);
-    printer.setDocName(plainTitle(m_report.layout().title));
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_report.pageCount());
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(m_report.layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
+                                                                                             : QPageLayout::Portrait);
+    printer->setDocName(plainReportTitle(m_report.layout().title));
+    QPrintDialog dialog(printer.get(), this);
+    // While pages are still being found, any page may be asked for.
+    dialog.setMinMax(1, m_report.isPaginated() ? m_report.knownPageCount() : 99999);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_report.print(printer);
+    startPrinting(std::move(printer));
+}
+
+BackgroundJob *ReportPreviewDialog::startPrinting(std::shared_ptr<QPrinter> printer)
+{
+    auto *job = new BackgroundJob(this);
+    new JobProgressDialog(job, QStringLiteral("正在打印"), this);
+    connect(job, &BackgroundJob::failed, job,
+            [](const QString &message) { messages().error(QStringLiteral("打印失败：%1").arg(message)); });
+    connect(job, &BackgroundJob::finished, job, &QObject::deleteLater);
+    job->start([report = m_report, printer = std::move(printer)](JobContext &context) {
+        report.print(*printer, &context);
+        return QVariant();
+    });
+    return job;
 }
 
 void ReportPreviewDialog::saveAsPdf()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = plainTitle(m_report.layout().title);
+    QString name = plainReportTitle(m_report.layout().title);
     if (name.isEmpty())
         name = QStringLiteral("报表");
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存为 PDF"),
@@ -296,65 +268,27 @@ void ReportPreviewDialog::saveAsPdf()
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    QString error;
-    if (!m_report.writePdf(path, &error))
-        messages().error(QStringLiteral("保存失败：%1").arg(error));
+    startPdf(path);
+}
+
+BackgroundJob *ReportPreviewDialog::startPdf(const QString &path)
+{
+    auto *job = new BackgroundJob(this);
+    new JobProgressDialog(job, QStringLiteral("正在保存 %1").arg(QFileInfo(path).fileName()), this);
+    connect(job, &BackgroundJob::failed, job,
+            [](const QString &message) { messages().error(QStringLiteral("保存失败：%1").arg(message)); });
+    connect(job, &BackgroundJob::finished, job, &QObject::deleteLater);
+    job->start([report = m_report, path](JobContext &context) {
+        QString error;
+        if (!report.writePdf(path, &error, &context))
+            throw JobError(error);
+        return QVariant(path);
+    });
+    return job;
 }
 
 void ReportPreviewDialog::exportTable(bool xlsx)
 {
-    exportTableInteractively(this, m_report.report().rows, m_report.layout().cellWidths,
-                             xlsx ? TableFormat::Xlsx : TableFormat::Csv, plainTitle(m_report.layout().title));
-}
-
-// Entry points of the list windows.
-
-namespace {
-
-GridReportPresenter &presenter()
-{
-    static GridReportPresenter p;
-    return p;
-}
-
-} // namespace
-
-ReportValueCallback gridCells(const StringGrid &grid, int cells, int columnOffset)
-{
-    return [&grid, cells, columnOffset](const QString &name, int record, QString &value) {
-        answerGridCell(grid, name, record, cells, columnOffset, value);
-    };
-}
-
-void answerGridCell(const StringGrid &grid, const QString &name, int record, int cells, int columnOffset,
-                    QString &value)
-{
-    answerCellVariable(name, record, cells, columnOffset,
-                       [&grid](int col, int row) { return grid.cell(col, row); }, value);
-}
-
-void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,
-                    const ReportValueCallback &callback)
-{
-    GridReport report = resolveGridReport(layout, grid.rowCount(), callback);
-    if (presenter()) {
-        presenter()(report);
-        return;
-    }
-    ReportPreviewDialog preview(PreparedReport(std::move(report)), parent);
-    preview.exec();
-}
-
-bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
-                           const ReportValueCallback &callback, QString *error)
-{
-    const PreparedReport prepared(resolveGridReport(layout, grid.rowCount(), callback));
-    return prepared.writePdf(path, error);
-}
-
-GridReportPresenter setGridReportPresenter(GridReportPresenter p)
-{
-    GridReportPresenter previous = std::move(presenter());
-    presenter() = std::move(p);
-    return previous;
+    exportTableInteractively(this, m_report.records(), m_report.layout().cellWidths,
+                             xlsx ? TableFormat::Xlsx : TableFormat::Csv, plainReportTitle(m_report.layout().title));
 }

@@ -1,267 +1,397 @@
 #include "data/ReportRenderer.h"
 
+#include "data/BackgroundJob.h"
 #include "data/PdfToUnicode.h"
+#include "data/ReportText.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QRawFont>
 #include <QSaveFile>
-#include <QTextLayout>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr int kUnitsPerInch = 96;
+// Pages a copy keeps laid out: those on screen and a few either side.
+constexpr int kRecentPages = 12;
 
-// A font of `points` points for a painter on `device` whose world transform
-// maps one template unit to one 96th of an inch: its size then comes out in
-// template units, whatever the device's resolution.
-QFont reportFont(double points, const QPaintDevice *device)
+QPageLayout::Orientation pageOrientation(const ReportTemplate &layout)
 {
-    QFont font(reportFontFamily());
-    // Without shaping, every glyph comes straight from the font's character
-    // map, so the PDF writer can tell which character each glyph stands for.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const int dpi = device ? device->logicalDpiY() : kUnitsPerInch;
-    font.setPointSizeF(points * kUnitsPerInch / dpi);
-    return font;
-}
-
-// Text is measured once, on a device of 96 dpi, so that one pixel there is
-// one template unit.
-const QPaintDevice *measuringDevice()
-{
-    static QImage image = [] {
-        QImage i(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = qRound(kUnitsPerInch / 0.0254);
-        i.setDotsPerMeterX(dotsPerMeter);
-        i.setDotsPerMeterY(dotsPerMeter);
-        return i;
-    }();
-    return &image;
-}
-
-// Lines of a text wrapped into `width` units: at blanks where possible,
-// anywhere else when a word is too long; explicit line breaks are kept.
-QStringList wrapText(const QString &text, const QFont &font, const QFontMetricsF &metrics, double width)
-{
-    QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(u'\r', u'\n');
-    const QStringList paragraphs = normalized.split(u'\n');
-    for (const QString &paragraph : paragraphs) {
-        if (metrics.horizontalAdvance(paragraph) <= width) {
-            lines.append(paragraph);
-            continue;
-        }
-        QTextLayout layout(paragraph, font, const_cast<QPaintDevice *>(measuringDevice()));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setUseDesignMetrics(true);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        while (true) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-        }
-        layout.endLayout();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            QString part = paragraph.mid(line.textStart(), line.textLength());
-            while (part.size() > 1 && part.back().isSpace())
-                part.chop(1);
-            lines.append(part);
-        }
-    }
-    return lines;
-}
-
-QString plainTitle(const QString &title)
-{
-    QString t = title;
-    t.remove(u'_');
-    return t.trimmed();
+    return layout.orientation == PaperOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
 } // namespace
 
-QString reportFontFamily()
+// Where each page found so far starts: its first record and, for a record
+// taller than a page that goes on from the page before, its first line.
+// Shared by the copies of a report; only ever grows.
+struct ReportPageIndex
 {
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        static const char *const preferred[] = {
-            "Noto Sans CJK SC", "Source Han Sans SC", "Source Han Sans CN", "Noto Sans SC",
-            "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Droid Sans Fallback", "AR PL UMing CN",
-        };
-        for (const char *name : preferred) {
-            const QString candidate = QString::fromLatin1(name);
-            if (installed.contains(candidate))
-                return candidate;
+    struct Start
+    {
+        int record = 0;
+        int line = 0;
+        auto operator<=>(const Start &) const = default;
+    };
+
+    QMutex mutex;
+    QList<Start> starts{Start{}};
+    bool complete = false;
+};
+
+struct PreparedReport::PageLayout
+{
+    int page = 0;
+    QList<Piece> pieces;
+    QHash<int, QList<QStringList>> lines; // by record: the lines of each cell
+    ReportPageIndex::Start next;          // where the next page starts
+    bool last = false;
+};
+
+// Text measurement for the layout, this copy's own. The report font is used
+// without shaping or kerning, so a text is exactly as wide as its characters
+// together: their widths are looked up once each. Wrapping goes through
+// QTextLayout, and listings repeat their texts, so its results are kept too.
+struct PreparedReport::Measure
+{
+    explicit Measure(const ReportTemplate &layout)
+        : font(reportFont(layout.cellFontSize, reportMeasuringDevice())),
+          metrics(font, reportMeasuringDevice()),
+          lineSpacing(metrics.lineSpacing()),
+          advances(0x10000, -1.0f)
+    {
+    }
+
+    double width(const QString &text)
+    {
+        double sum = 0;
+        for (const QChar c : text) {
+            if (c.isSurrogate())
+                return metrics.horizontalAdvance(text);
+            float &advance = advances[c.unicode()];
+            if (advance < 0)
+                advance = float(metrics.horizontalAdvance(c));
+            sum += advance;
         }
-        const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-        if (!chinese.isEmpty())
-            return chinese.first();
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    return family;
+        return sum;
+    }
+
+    bool fits(const QString &text, double available)
+    {
+        // Sums of single-precision widths may be off by a hair: close calls
+        // are measured whole.
+        const double w = width(text);
+        if (qAbs(w - available) < 0.01)
+            return metrics.horizontalAdvance(text) <= available;
+        return w <= available;
+    }
+
+    QStringList wrapped(const QString &text, int cell, double available)
+    {
+        const auto key = std::make_pair(cell, text);
+        const auto it = wraps.constFind(key);
+        if (it != wraps.constEnd())
+            return *it;
+        if (wraps.size() >= kWrapsKept)
+            wraps.clear();
+        QStringList lines = wrapReportText(text, font, metrics, available);
+        wraps.insert(key, lines);
+        return lines;
+    }
+
+    static constexpr qsizetype kWrapsKept = 4096;
+
+    QFont font;
+    QFontMetricsF metrics;
+    double lineSpacing;
+    std::vector<float> advances; // by UTF-16 code unit; -1 until measured
+    QHash<std::pair<int, QString>, QStringList> wraps;
+};
+
+PreparedReport::PreparedReport() : m_records(std::make_shared<TextTable>(QList<QStringList>()))
+{
+    setUp();
 }
 
-QHash<char32_t, char32_t> reportTextReplacements()
+PreparedReport::PreparedReport(const GridReport &report)
+    : m_layout(report.layout), m_records(std::make_shared<TextTable>(report.rows))
 {
-    static const QHash<char32_t, char32_t> replacements = [] {
-        QHash<char32_t, char32_t> map;
-        const QRawFont raw = QRawFont::fromFont(reportFont(10, nullptr));
-        if (!raw.isValid())
-            return map;
-        auto glyphsOf = [&raw](char32_t first, char32_t last, QList<char32_t> &chars) {
-            QString text;
-            for (char32_t c = first; c <= last; ++c) {
-                chars.append(c);
-                text.append(QChar(char16_t(c)));
-            }
-            return raw.glyphIndexesForString(text);
-        };
-        // The ideographs by glyph, first come first kept.
-        QHash<quint32, char32_t> ideographs;
-        for (const auto &[first, last] : {std::pair<char32_t, char32_t>{0x4E00, 0x9FFF}, {0x3400, 0x4DBF}}) {
-            QList<char32_t> chars;
-            const QList<quint32> glyphs = glyphsOf(first, last, chars);
-            for (qsizetype i = 0; i < glyphs.size() && i < chars.size(); ++i) {
-                if (glyphs.at(i) != 0 && !ideographs.contains(glyphs.at(i)))
-                    ideographs.insert(glyphs.at(i), chars.at(i));
-            }
-        }
-        // Radicals drawn with an ideograph's glyph stand for that ideograph.
-        for (const auto &[first, last] : {std::pair<char32_t, char32_t>{0x2E80, 0x2EFF}, {0x2F00, 0x2FDF}}) {
-            QList<char32_t> chars;
-            const QList<quint32> glyphs = glyphsOf(first, last, chars);
-            for (qsizetype i = 0; i < glyphs.size() && i < chars.size(); ++i) {
-                const auto it = ideographs.constFind(glyphs.at(i));
-                if (glyphs.at(i) != 0 && it != ideographs.constEnd())
-                    map.insert(chars.at(i), *it);
-            }
-        }
-        // Control characters drawn as a blank stand for the blank.
-        QList<char32_t> controls;
-        const QList<quint32> controlGlyphs = glyphsOf(0x00, 0x20, controls);
-        const quint32 space = controlGlyphs.value(0x20);
-        for (char32_t c = 0; c < 0x20; ++c) {
-            if (space != 0 && controlGlyphs.value(c) == space)
-                map.insert(c, 0x20);
-        }
-        return map;
-    }();
-    return replacements;
+    setUp();
 }
 
-PreparedReport::PreparedReport(GridReport report) : m_report(std::move(report))
+PreparedReport::PreparedReport(const ReportTemplate &layout, std::shared_ptr<const TableSource> records)
+    : m_layout(layout), m_records(std::move(records))
 {
-    const ReportTemplate &t = m_report.layout;
-    m_geometry = reportPageGeometry(t.orientation);
-    m_cellLefts = reportCellLefts(t);
+    setUp();
+}
 
-    const QFont font = reportFont(t.cellFontSize, measuringDevice());
-    const QFontMetricsF metrics(font, const_cast<QPaintDevice *>(measuringDevice()));
-    m_lineSpacing = metrics.lineSpacing();
+PreparedReport::PreparedReport(const PreparedReport &other)
+    : m_layout(other.m_layout),
+      m_geometry(other.m_geometry),
+      m_cellLefts(other.m_cellLefts),
+      m_records(other.m_records),
+      m_index(other.m_index),
+      m_recentPages(other.m_recentPages)
+{
+}
 
+PreparedReport &PreparedReport::operator=(const PreparedReport &other)
+{
+    if (this == &other)
+        return *this;
+    m_layout = other.m_layout;
+    m_geometry = other.m_geometry;
+    m_cellLefts = other.m_cellLefts;
+    m_records = other.m_records;
+    m_index = other.m_index;
+    m_recentPages = other.m_recentPages;
+    m_measure.reset();
+    return *this;
+}
+
+PreparedReport::~PreparedReport() = default;
+
+void PreparedReport::setUp()
+{
+    m_geometry = reportPageGeometry(m_layout.orientation);
+    m_cellLefts = reportCellLefts(m_layout);
+    m_index = std::make_shared<ReportPageIndex>();
+    // Looked up once, here on the thread that makes the report.
+    reportFontFamily();
+}
+
+PreparedReport::Measure &PreparedReport::measure() const
+{
+    if (!m_measure)
+        m_measure = std::make_unique<Measure>(m_layout);
+    return *m_measure;
+}
+
+int PreparedReport::linesPerPage() const
+{
     // Lines of the tallest cell that fill a page's body, frame padding included.
-    const int linesPerPage =
-        qMax(1, int((m_geometry.bodyHeight - 2 * kReportCellPadding) / m_lineSpacing));
-    QList<double> heights;
-    heights.reserve(m_report.rows.size());
-    m_firstPiece.reserve(m_report.rows.size());
-    const int cellCount = t.cellCount();
-    for (int record = 0; record < m_report.rows.size(); ++record) {
-        const QStringList &row = m_report.rows.at(record);
-        qsizetype tallest = 0;
-        for (int k = 0; k < cellCount; ++k) {
-            const QString text = row.value(k);
-            const double width = t.cellWidths.at(k) - 2 * kReportCellPadding;
-            if (text.isEmpty())
-                continue;
-            if (!text.contains(u'\n') && !text.contains(u'\r') && metrics.horizontalAdvance(text) <= width) {
-                tallest = qMax<qsizetype>(tallest, 1);
-                continue;
-            }
-            QStringList wrapped = wrapText(text, font, metrics, width);
-            tallest = qMax(tallest, wrapped.size());
-            m_wrapped.insert(qint64(record) * cellCount + k, std::move(wrapped));
-        }
-        m_firstPiece.append(int(m_pieces.size()));
-        const double height = reportRowHeight(t, tallest * m_lineSpacing);
-        if (height <= m_geometry.bodyHeight) {
-            m_pieces.append({record, 0, -1});
-            heights.append(height);
+    return qMax(1, int((m_geometry.bodyHeight - 2 * kReportCellPadding) / measure().lineSpacing));
+}
+
+QList<QStringList> PreparedReport::recordLines(int record, qsizetype *tallest) const
+{
+    Measure &m = measure();
+    const int cells = m_layout.cellCount();
+    QList<QStringList> lines(cells);
+    *tallest = 0;
+    for (int k = 0; k < cells; ++k) {
+        const QString text = m_records->text(k, record);
+        if (text.isEmpty())
             continue;
+        const double width = m_layout.cellWidths.at(k) - 2 * kReportCellPadding;
+        if (!text.contains(u'\n') && !text.contains(u'\r') && m.fits(text, width))
+            lines[k] = QStringList{text};
+        else
+            lines[k] = m.wrapped(text, k, width);
+        *tallest = qMax(*tallest, lines[k].size());
+    }
+    return lines;
+}
+
+std::shared_ptr<const PreparedReport::PageLayout> PreparedReport::layOutPage(int page, int record, int firstLine) const
+{
+    auto result = std::make_shared<PageLayout>();
+    result->page = page;
+    const double lineSpacing = measure().lineSpacing;
+    const int perPage = linesPerPage();
+    const int count = recordCount();
+    ReportPageFiller filler(m_layout, page);
+    int line = firstLine;
+    while (record < count) {
+        qsizetype tallest = 0;
+        QList<QStringList> cells = recordLines(record, &tallest);
+        Piece piece{record, 0, -1, 0, reportRowHeight(m_layout, tallest * lineSpacing)};
+        if (piece.height > m_geometry.bodyHeight) {
+            piece.firstLine = line;
+            piece.lineCount = int(qMin<qsizetype>(perPage, tallest - line));
+            piece.height = reportRowHeight(m_layout, piece.lineCount * lineSpacing);
         }
-        for (int first = 0; first < tallest; first += linesPerPage) {
-            const int count = int(qMin<qsizetype>(linesPerPage, tallest - first));
-            m_pieces.append({record, first, count});
-            heights.append(reportRowHeight(t, count * m_lineSpacing));
+        const ReportRowPlacement placement = filler.place(piece.height);
+        if (placement.page != page)
+            break;
+        piece.top = placement.top;
+        result->pieces.append(piece);
+        result->lines.insert(record, std::move(cells));
+        if (piece.lineCount >= 0 && line + piece.lineCount < tallest) {
+            line += piece.lineCount;
+        } else {
+            ++record;
+            line = 0;
         }
     }
-    m_pagination = paginateReport(t, heights);
-    m_pageStarts.fill(int(m_pieces.size()), m_pagination.pageCount + 1);
-    for (int i = int(m_pieces.size()) - 1; i >= 0; --i)
-        m_pageStarts[m_pagination.rows.at(i).page] = i;
-    // Pages without rows of their own start where the next one does.
-    for (int p = m_pagination.pageCount - 1; p >= 0; --p) {
-        if (m_pageStarts.at(p) > m_pageStarts.at(p + 1))
-            m_pageStarts[p] = m_pageStarts.at(p + 1);
+    result->next = {record, line};
+    result->last = record >= count;
+
+    m_recentPages.prepend(result);
+    if (m_recentPages.size() > kRecentPages)
+        m_recentPages.removeLast();
+    return result;
+}
+
+std::shared_ptr<const PreparedReport::PageLayout> PreparedReport::pageLayout(int page) const
+{
+    for (const std::shared_ptr<const PageLayout> &recent : std::as_const(m_recentPages)) {
+        if (recent->page == page)
+            return recent;
     }
+    if (page < 0 || paginateThrough(page) <= page)
+        return nullptr;
+    ReportPageIndex::Start start;
+    {
+        QMutexLocker lock(&m_index->mutex);
+        start = m_index->starts.at(page);
+    }
+    return layOutPage(page, start.record, start.line);
+}
+
+int PreparedReport::paginateThrough(int page, JobContext *job) const
+{
+    const int count = recordCount();
+    while (true) {
+        int last = 0;
+        ReportPageIndex::Start start;
+        {
+            QMutexLocker lock(&m_index->mutex);
+            if (m_index->complete || m_index->starts.size() > page)
+                return int(m_index->starts.size());
+            last = int(m_index->starts.size()) - 1;
+            start = m_index->starts.last();
+        }
+        if (job) {
+            job->checkCancelled();
+            job->setProgress(start.record, count);
+        }
+        std::shared_ptr<const PageLayout> laid;
+        for (const std::shared_ptr<const PageLayout> &recent : std::as_const(m_recentPages)) {
+            if (recent->page == last)
+                laid = recent;
+        }
+        if (!laid)
+            laid = layOutPage(last, start.record, start.line);
+        // Another copy may have found the page meanwhile: the same page, kept once.
+        QMutexLocker lock(&m_index->mutex);
+        if (int(m_index->starts.size()) - 1 == last && !m_index->complete) {
+            if (laid->last)
+                m_index->complete = true;
+            else
+                m_index->starts.append(laid->next);
+        }
+    }
+}
+
+int PreparedReport::knownPageCount() const
+{
+    QMutexLocker lock(&m_index->mutex);
+    return int(m_index->starts.size());
+}
+
+bool PreparedReport::isPaginated() const
+{
+    QMutexLocker lock(&m_index->mutex);
+    return m_index->complete;
+}
+
+int PreparedReport::paginatedRecords() const
+{
+    QMutexLocker lock(&m_index->mutex);
+    return m_index->complete ? recordCount() : m_index->starts.last().record;
+}
+
+int PreparedReport::pageCount() const
+{
+    return paginateThrough(INT_MAX);
 }
 
 int PreparedReport::firstRecordOn(int page) const
 {
-    const int piece = firstPieceOn(page);
-    return piece < m_pieces.size() ? m_pieces.at(piece).record : recordCount();
+    const std::shared_ptr<const PageLayout> laid = pageLayout(page);
+    if (!laid)
+        return recordCount();
+    return laid->pieces.isEmpty() ? laid->next.record : laid->pieces.first().record;
 }
 
 int PreparedReport::endRecordOn(int page) const
 {
-    const int first = firstPieceOn(page);
-    const int end = endPieceOn(page);
-    return end > first ? m_pieces.at(end - 1).record + 1 : firstRecordOn(page);
+    const std::shared_ptr<const PageLayout> laid = pageLayout(page);
+    if (!laid || laid->pieces.isEmpty())
+        return firstRecordOn(page);
+    return laid->pieces.last().record + 1;
+}
+
+int PreparedReport::pageOfRecord(int record, JobContext *job) const
+{
+    const ReportPageIndex::Start first{record, 0};
+    while (true) {
+        int known = 0;
+        {
+            QMutexLocker lock(&m_index->mutex);
+            const QList<ReportPageIndex::Start> &starts = m_index->starts;
+            if (m_index->complete || first < starts.last()) {
+                // The last page starting at or before the record's first line.
+                const auto after = std::upper_bound(starts.cbegin(), starts.cend(), first);
+                return int(after - starts.cbegin()) - 1;
+            }
+            known = int(starts.size());
+        }
+        paginateThrough(known, job);
+    }
+}
+
+ReportRowPlacement PreparedReport::placement(int record) const
+{
+    const int page = pageOfRecord(record);
+    const std::shared_ptr<const PageLayout> laid = pageLayout(page);
+    if (laid) {
+        for (const Piece &piece : laid->pieces) {
+            if (piece.record == record && piece.firstLine == 0)
+                return {page, piece.top, piece.height};
+        }
+    }
+    return {page, 0, 0};
 }
 
 int PreparedReport::pieceCount(int record) const
 {
-    const int next = record + 1 < m_firstPiece.size() ? m_firstPiece.at(record + 1) : int(m_pieces.size());
-    return next - m_firstPiece.at(record);
-}
-
-QRectF PreparedReport::frameOf(int piece, int cell) const
-{
-    const ReportRowPlacement &place = m_pagination.rows.at(piece);
-    return QRectF(m_geometry.left + m_cellLefts.at(cell), m_geometry.top + place.top,
-                  layout().cellWidths.at(cell), place.height);
+    qsizetype tallest = 0;
+    recordLines(record, &tallest);
+    const double height = reportRowHeight(m_layout, tallest * measure().lineSpacing);
+    if (height <= m_geometry.bodyHeight)
+        return 1;
+    const int perPage = linesPerPage();
+    return int((tallest + perPage - 1) / perPage);
 }
 
 QStringList PreparedReport::lines(int record, int cell) const
 {
-    const auto it = m_wrapped.constFind(qint64(record) * layout().cellCount() + cell);
-    if (it != m_wrapped.constEnd())
-        return *it;
-    const QString text = m_report.rows.at(record).value(cell);
-    return text.isEmpty() ? QStringList() : QStringList{text};
+    qsizetype tallest = 0;
+    return recordLines(record, &tallest).value(cell);
 }
 
-int PreparedReport::pageOf(const ReportCellRef &ref) const
+QRectF PreparedReport::frameOf(const Piece &piece, int cell) const
+{
+    return QRectF(m_geometry.left + m_cellLefts.at(cell), m_geometry.top + piece.top, m_layout.cellWidths.at(cell),
+                  piece.height);
+}
+
+int PreparedReport::pageOf(const ReportCellRef &ref, JobContext *job) const
 {
     if (!ref.isValid() || ref.isTitle())
         return 0;
-    return m_pagination.rows.at(m_firstPiece.at(ref.record)).page;
+    return pageOfRecord(ref.record, job);
 }
 
 QRectF PreparedReport::rectOf(const ReportCellRef &ref) const
@@ -270,17 +400,20 @@ QRectF PreparedReport::rectOf(const ReportCellRef &ref) const
         return QRectF();
     if (ref.isTitle())
         return QRectF(m_geometry.left, m_geometry.top, m_geometry.printableWidth, kReportTitleBandHeight);
-    return frameOf(m_firstPiece.at(ref.record), ref.cell);
+    const ReportRowPlacement place = placement(ref.record);
+    return frameOf(Piece{ref.record, 0, -1, place.top, place.height}, ref.cell);
 }
 
 void PreparedReport::paintPage(QPainter &painter, int page, const ReportCellRef &mark) const
 {
-    if (page < 0 || page >= pageCount())
+    const std::shared_ptr<const PageLayout> laid = pageLayout(page);
+    if (!laid)
         return;
-    const ReportTemplate &t = layout();
+    const ReportTemplate &t = m_layout;
     QPaintDevice *device = painter.device();
     painter.save();
-    painter.scale(device->logicalDpiX() / double(kUnitsPerInch), device->logicalDpiY() / double(kUnitsPerInch));
+    painter.scale(device->logicalDpiX() / double(kReportUnitsPerInch),
+                  device->logicalDpiY() / double(kReportUnitsPerInch));
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QColor markColour(255, 214, 0, 140);
 
@@ -298,29 +431,46 @@ void PreparedReport::paintPage(QPainter &painter, int page, const ReportCellRef 
     const QFont font = reportFont(t.cellFontSize, device);
     painter.setFont(font);
     const QFontMetricsF metrics(font, device);
+    const double lineSpacing = measure().lineSpacing;
     painter.setPen(QPen(Qt::black, 1.0));
     painter.setBrush(Qt::NoBrush);
-    for (int i = firstPieceOn(page); i < endPieceOn(page); ++i) {
-        const Piece &piece = m_pieces.at(i);
+    for (const Piece &piece : laid->pieces) {
+        const QList<QStringList> cells = laid->lines.value(piece.record);
         for (int k = 0; k < t.cellCount(); ++k) {
-            const QRectF frame = frameOf(i, k);
+            const QRectF frame = frameOf(piece, k);
             if (mark == ReportCellRef{piece.record, k})
                 painter.fillRect(frame, markColour);
             painter.drawRect(frame);
-            QStringList texts = lines(piece.record, k);
-            double baseline = frame.top() + (frame.height() - texts.size() * m_lineSpacing) / 2 + metrics.ascent();
+            QStringList texts = cells.value(k);
+            double baseline = frame.top() + (frame.height() - texts.size() * lineSpacing) / 2 + metrics.ascent();
             if (piece.lineCount >= 0) {
                 texts = texts.mid(piece.firstLine, piece.lineCount);
                 baseline = frame.top() + kReportCellPadding + metrics.ascent();
             }
-            for (const QString &text : texts) {
+            for (const QString &text : std::as_const(texts)) {
                 const double x = frame.left() + (frame.width() - metrics.horizontalAdvance(text)) / 2;
                 painter.drawText(QPointF(x, baseline), text);
-                baseline += m_lineSpacing;
+                baseline += lineSpacing;
             }
         }
     }
     painter.restore();
+}
+
+void PreparedReport::paintPages(QPainter &painter, QPagedPaintDevice &device, int from, int to, JobContext *job) const
+{
+    const int count = recordCount();
+    for (int page = from; to < 0 || page <= to; ++page) {
+        if (paginateThrough(page, job) <= page)
+            break;
+        if (job)
+            job->checkCancelled();
+        if (page > from)
+            device.newPage();
+        paintPage(painter, page);
+        if (job)
+            job->setProgress(pageLayout(page)->next.record, count);
+    }
 }
 
 QByteArray PreparedReport::toPdf() const
@@ -329,61 +479,85 @@ QByteArray PreparedReport::toPdf() const
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(kUnitsPerInch);
+        writer.setResolution(kReportUnitsPerInch);
         writer.setCreator(QStringLiteral("Mirevo"));
-        writer.setTitle(plainTitle(layout().title));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                         layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
-                                                                                             : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setTitle(plainReportTitle(m_layout.title));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), pageOrientation(m_layout), QMarginsF(0, 0, 0, 0)));
         QPainter painter(&writer);
-        for (int page = 0; page < pageCount(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            paintPage(painter, page);
-        }
+        paintPages(painter, writer, 0, -1, nullptr);
     }
     return repairPdfToUnicode(buffer.data(), reportTextReplacements());
 }
 
-bool PreparedReport::writePdf(const QString &path, QString *error) const
+bool PreparedReport::writePdf(const QString &path, QString *error, JobContext *job) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toPdf()) < 0 || !file.commit()) {
+    auto fail = [error](const QString &text) {
         if (error)
-            *error = file.errorString();
+            *error = text;
         return false;
+    };
+    // Qt writes the pages to a scratch file as they are painted, so that a
+    // report of any length never sits in memory whole; the repaired document
+    // then goes to its name in one step.
+    QTemporaryFile raw;
+    if (!raw.open())
+        return fail(raw.errorString());
+    {
+        QPdfWriter writer(&raw);
+        writer.setResolution(kReportUnitsPerInch);
+        writer.setCreator(QStringLiteral("Mirevo"));
+        writer.setTitle(plainReportTitle(m_layout.title));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), pageOrientation(m_layout), QMarginsF(0, 0, 0, 0)));
+        QPainter painter(&writer);
+        paintPages(painter, writer, 0, -1, job);
     }
+    raw.flush();
+    const qint64 size = raw.size();
+    const uchar *mapped = size > 0 ? raw.map(0, size) : nullptr;
+    if (!mapped)
+        return fail(raw.errorString());
+    const QByteArray pdf = repairPdfToUnicode(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size),
+                                              reportTextReplacements());
+    if (job)
+        job->checkCancelled();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        return fail(file.errorString());
     return true;
 }
 
-void PreparedReport::print(QPrinter &printer) const
+void PreparedReport::print(QPrinter &printer, JobContext *job) const
 {
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(layout().orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
-                                                                                   : QPageLayout::Portrait);
+    printer.setPageOrientation(pageOrientation(m_layout));
     int from = 0;
-    int to = pageCount() - 1;
+    int to = -1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = qBound(0, printer.fromPage() - 1, to);
-        to = qBound(from, printer.toPage() - 1, to);
+        from = printer.fromPage() - 1;
+        to = qMax(from, printer.toPage() - 1);
+    }
+    if (paginateThrough(from, job) <= from) {
+        // A range past the end prints the last page, as a range never prints nothing.
+        from = pageCount() - 1;
+        to = from;
     }
     QPainter painter(&printer);
     if (!painter.isActive())
         return;
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
-            printer.newPage();
-        paintPage(painter, page);
+    try {
+        paintPages(painter, printer, from, to, job);
+    } catch (const JobCancelled &) {
+        printer.abort();
+        throw;
     }
 }
 
-ReportCellRef PreparedReport::find(const QString &text, const ReportCellRef &from) const
+ReportCellRef PreparedReport::find(const QString &text, const ReportCellRef &from, JobContext *job) const
 {
     if (text.isEmpty())
         return ReportCellRef();
-    const int cells = layout().cellCount();
+    const int cells = m_layout.cellCount();
     const qint64 total = 1 + qint64(recordCount()) * cells;
     auto refAt = [cells](qint64 i) {
         return i == 0 ? ReportCellRef{-1, 0} : ReportCellRef{int((i - 1) / cells), int((i - 1) % cells)};
@@ -392,8 +566,12 @@ ReportCellRef PreparedReport::find(const QString &text, const ReportCellRef &fro
     if (from.isValid())
         start = (from.isTitle() ? 0 : 1 + qint64(from.record) * cells + from.cell) + 1;
     for (qint64 step = 0; step < total; ++step) {
+        if (job && step % 4096 == 0) {
+            job->checkCancelled();
+            job->setProgress(step / qMax(1, cells), total / qMax(1, cells));
+        }
         const ReportCellRef ref = refAt((start + step) % total);
-        const QString candidate = ref.isTitle() ? layout().title : m_report.rows.at(ref.record).value(ref.cell);
+        const QString candidate = ref.isTitle() ? m_layout.title : m_records->text(ref.cell, ref.record);
         if (candidate.contains(text, Qt::CaseInsensitive))
             return ref;
     }

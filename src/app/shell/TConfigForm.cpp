@@ -1,10 +1,13 @@
 #include "shell/TConfigForm.h"
 
 #include "shell/ConnectionConfig.h"
+#include "shell/DatabaseSetup.h"
 #include "shell/DialogButtons.h"
+#include "data/BackgroundJob.h"
 #include "data/Globals.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,10 +66,16 @@ TConfigForm::TConfigForm(ConnectionStore &store, bool loggedIn, const QString &p
     RzFieldStatus1->setFrameShape(QFrame::StyledPanel);
     RzFieldStatus1->setFrameShadow(QFrame::Sunken);
     RzFieldStatus1->setMinimumHeight(22);
+    SetupProgress = new QProgressBar;
+    SetupProgress->setRange(0, 0); // the steps take what the server takes: no figure to show
+    SetupProgress->setTextVisible(false);
+    SetupProgress->setMaximumHeight(12);
+    SetupProgress->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RzGroupBox1);
     layout->addLayout(buttons);
+    layout->addWidget(SetupProgress);
     layout->addWidget(RzFieldStatus1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -153,9 +163,47 @@ void TConfigForm::retryStored(const QString &stored)
     RzFieldStatus1->setText(QStringLiteral("无法连接数据库：按“确定”重试，或修改设置"));
 }
 
+void TConfigForm::setUpInBackground(const ConnectionSetting &setting,
+                                    const std::function<void(const QString &)> &progress)
+{
+    BackgroundJob job;
+    connect(&job, &BackgroundJob::stepChanged, this, [&progress](const QString &text) { progress(text); });
+    QEventLoop running;
+    connect(&job, &BackgroundJob::finished, &running, &QEventLoop::quit);
+    m_settingUp = true;
+    for (QWidget *w : {static_cast<QWidget *>(RzGroupBox1), static_cast<QWidget *>(SpeedButton1),
+                       static_cast<QWidget *>(BitBtn2)})
+        w->setEnabled(false);
+    SetupProgress->show();
+    job.start([setting](JobContext &context) {
+        setUpDatabase(setting, [&context](const QString &text) { context.setStep(text); });
+        return QVariant();
+    });
+    // The dialog goes on painting (and ignores 关闭) until the job is done;
+    // the server's answers never hold up the GUI thread.
+    running.exec();
+    SetupProgress->hide();
+    for (QWidget *w : {static_cast<QWidget *>(RzGroupBox1), static_cast<QWidget *>(SpeedButton1),
+                       static_cast<QWidget *>(BitBtn2)})
+        w->setEnabled(true);
+    m_settingUp = false;
+    if (job.failure())
+        std::rethrow_exception(job.failure());
+}
+
+void TConfigForm::reject()
+{
+    if (m_settingUp)
+        return;
+    QDialog::reject();
+}
+
 void TConfigForm::SpeedButton1Click()
 {
     ConnectionConfig config(m_store);
+    config.setSetUp([this](const ConnectionSetting &setting, const std::function<void(const QString &)> &progress) {
+        setUpInBackground(setting, progress);
+    });
     const auto progress = [this](const QString &text) { showProgress(text); };
     const bool confirmed = m_retried.isEmpty() ? config.confirm(fields(), m_loggedIn, progress)
                                                : config.retry(fields(), m_retried, progress);

@@ -4,11 +4,14 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ConnectionStore;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -38,6 +41,8 @@ public:
     QPushButton *BitBtn2;
     QGroupBox *RzGroupBox1;
     QLabel *RzFieldStatus1;
+    // Shown while the database is being set up.
+    QProgressBar *SetupProgress;
 
     // After the stored setting failed to open at start-up: shows it, and
     // 确定 with the fields unchanged tries it again as it is (ConnectionConfig::retry).
@@ -46,6 +51,9 @@ public:
     void SpeedButton1Click();
     void BitBtn2Click();
 
+    // Refused while the database is being set up: it finishes first.
+    void reject() override;
+
 private:
     void FormShow(const QString &prefill);
     void fill(const ConnectionSetting &setting);
@@ -53,8 +61,12 @@ private:
     void engineChanged();
     void browseFolder();
     void showProgress(const QString &text);
+    // Sets the database up on a worker thread; the dialog keeps painting its
+    // progress meanwhile. Throws what the setting up threw.
+    void setUpInBackground(const ConnectionSetting &setting, const std::function<void(const QString &)> &progress);
 
     ConnectionStore &m_store;
     bool m_loggedIn;
     QString m_retried; // the stored setting offered again; empty otherwise
+    bool m_settingUp = false;
 };

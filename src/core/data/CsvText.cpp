@@ -17,23 +17,34 @@ bool needsQuotes(const QString &field)
 
 } // namespace
 
-QByteArray csvBytes(const QList<QStringList> &rows)
+QByteArray csvByteOrderMark()
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF");
+}
+
+QByteArray csvRecord(const QStringList &fields)
 {
     QString text;
-    for (const QStringList &row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += u',';
-            const QString &field = row.at(i);
-            if (needsQuotes(field)) {
-                text += u'"';
-                text += QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\""));
-                text += u'"';
-            } else {
-                text += field;
-            }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        const QString &field = fields.at(i);
+        if (needsQuotes(field)) {
+            text += u'"';
+            text += QString(field).replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            text += u'"';
+        } else {
+            text += field;
         }
-        text += QStringLiteral("\r\n");
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    text += QStringLiteral("\r\n");
+    return text.toUtf8();
+}
+
+QByteArray csvBytes(const QList<QStringList> &rows)
+{
+    QByteArray bytes = csvByteOrderMark();
+    for (const QStringList &row : rows)
+        bytes += csvRecord(row);
+    return bytes;
 }

@@ -9,3 +9,8 @@
 // by CR LF. A field holding a comma, a double quote, a line break or leading
 // or trailing blanks is quoted, its quotes doubled.
 QByteArray csvBytes(const QList<QStringList> &rows);
+
+// The parts of the same, for a file written a row at a time: the byte order
+// mark, then one record (with its CR LF) per row.
+QByteArray csvByteOrderMark();
+QByteArray csvRecord(const QStringList &fields);

@@ -97,6 +97,16 @@ QString Dialect::beginTransaction() const
     return m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QStringList Dialect::beginReadSnapshot() const
+{
+    if (m_engine == Engine::SQLite)
+        // query_only makes a write fail as READ ONLY does on PostgreSQL; the
+        // connection is the job's own, so the setting ends with it.
+        return {QStringLiteral("PRAGMA query_only = ON"), QStringLiteral("BEGIN DEFERRED"),
+                QStringLiteral("SELECT COUNT(*) FROM sqlite_master")};
+    return {QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"), QStringLiteral("SELECT 1")};
+}
+
 QString Dialect::returning(const QString &idColumn) const
 {
     // SQLite accepts RETURNING since 3.35, so both engines read the key from

@@ -48,6 +48,13 @@ public:
     // concurrent writer waits on the busy timeout instead of failing.
     QString beginTransaction() const;
 
+    // Opens a read-only transaction that sees the data as it stands when
+    // the statements have run, whatever is written meanwhile: the last one
+    // reads, which is when SQLite (in WAL mode) and PostgreSQL take the
+    // snapshot. Ended by ROLLBACK. On SQLite the connection stays read-only
+    // afterwards: it is meant for a connection of the reader's own.
+    QStringList beginReadSnapshot() const;
+
     // Appended to an INSERT so that the statement returns the new row's key.
     QString returning(const QString &idColumn) const;
 

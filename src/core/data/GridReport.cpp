@@ -70,25 +70,32 @@ double reportRowHeight(const ReportTemplate &layout, double textHeight)
 
 ReportPagination paginateReport(const ReportTemplate &layout, const QList<double> &rowHeights)
 {
-    const double body = reportPageGeometry(layout.orientation).bodyHeight;
     ReportPagination result;
     result.rows.reserve(rowHeights.size());
-    int page = 0;
-    double y = kReportTitleBandHeight;
-    bool pageHasRows = false;
-    for (double h : rowHeights) {
-        if (pageHasRows && y + h > body) {
-            ++page;
-            y = 0;
-        } else if (!pageHasRows && page == 0 && y + h > body) {
-            // Not even the first row fits under the title: it starts page 2.
-            ++page;
-            y = 0;
-        }
-        result.rows.append({page, y, h});
-        y += h;
-        pageHasRows = true;
-    }
-    result.pageCount = page + 1;
+    ReportPageFiller filler(layout, 0);
+    for (double h : rowHeights)
+        result.rows.append(filler.place(h));
+    result.pageCount = filler.page() + 1;
     return result;
+}
+
+ReportPageFiller::ReportPageFiller(const ReportTemplate &layout, int page)
+    : m_body(reportPageGeometry(layout.orientation).bodyHeight), m_page(page), m_y(page == 0 ? kReportTitleBandHeight : 0)
+{
+}
+
+ReportRowPlacement ReportPageFiller::place(double height)
+{
+    if (m_placedAny && m_y + height > m_body) {
+        ++m_page;
+        m_y = 0;
+    } else if (!m_placedAny && m_page == 0 && m_y + height > m_body) {
+        // Not even the first row fits under the title: it starts page 2.
+        ++m_page;
+        m_y = 0;
+    }
+    const ReportRowPlacement placement{m_page, m_y, height};
+    m_y += height;
+    m_placedAny = true;
+    return placement;
 }

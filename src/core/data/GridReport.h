@@ -68,3 +68,22 @@ struct ReportPagination
 // whole. A row taller than a page gets a page of its own (and is cut there):
 // the report renderer hands such a row over in page-high parts.
 ReportPagination paginateReport(const ReportTemplate &layout, const QList<double> &rowHeights);
+
+// The same a row at a time, from the top of any page: what a page holds
+// follows from the row it starts with alone, so pages can be laid out as
+// they are needed instead of all at once.
+class ReportPageFiller
+{
+public:
+    ReportPageFiller(const ReportTemplate &layout, int page);
+
+    // Where the next row goes; a row that does not fit starts the next page.
+    ReportRowPlacement place(double height);
+    int page() const { return m_page; }
+
+private:
+    double m_body = 0;
+    int m_page = 0;
+    double m_y = 0;
+    bool m_placedAny = false;
+};

@@ -6,6 +6,8 @@
 #include "shell/FailureReport.h"
 #include "shell/MessageService.h"
 
+ConnectionConfig::ConnectionConfig(ConnectionStore &store) : m_store(store), m_setUp(setUpDatabase) {}
+
 QString ConnectionConfig::missingField(const ConnectionSetting &fields)
 {
     if (fields.server.isEmpty())
@@ -29,7 +31,7 @@ bool ConnectionConfig::confirm(const ConnectionSetting &fields, bool loggedIn,
     g.connectionSetting = fields.toText(loggedIn ? fields.database : QStringLiteral("master"));
     if (!loggedIn) {
         try {
-            setUpDatabase(fields, progress);
+            m_setUp(fields, progress);
         } catch (const InvalidDatabaseName &e) {
             messages().information(e.driverMessage());
             g.connectionSetting.clear();

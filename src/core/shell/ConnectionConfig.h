@@ -13,7 +13,13 @@ class ConnectionStore;
 class ConnectionConfig
 {
 public:
-    explicit ConnectionConfig(ConnectionStore &store) : m_store(store) {}
+    // What sets the database up at the first start: setUpDatabase, unless a
+    // window runs it another way (off its GUI thread, say). Throws as it does.
+    using SetUp = std::function<void(const ConnectionSetting &setting,
+                                     const std::function<void(const QString &)> &progress)>;
+
+    explicit ConnectionConfig(ConnectionStore &store);
+    void setSetUp(SetUp setUp) { m_setUp = std::move(setUp); }
 
     // The message for the first empty required field, or an empty text.
     static QString missingField(const ConnectionSetting &fields);
@@ -36,4 +42,5 @@ public:
 
 private:
     ConnectionStore &m_store;
+    SetUp m_setUp;
 };

@@ -1,0 +1,61 @@
+#include "data/GridReportPrint.h"
+
+#include "data/ReportPreview.h"
+#include "data/ReportRenderer.h"
+#include "data/StringGrid.h"
+
+namespace {
+
+GridReportPresenter &presenter()
+{
+    static GridReportPresenter p;
+    return p;
+}
+
+} // namespace
+
+PreparedReport prepareGridReport(const StringGrid &grid, const ReportTemplate &layout,
+                                 const ReportValueCallback &callback)
+{
+    if (const GridCellAnswer *cells = callback.target<GridCellAnswer>(); cells && cells->grid == &grid) {
+        return PreparedReport(layout, std::make_shared<ColumnRange>(grid.snapshot(), cells->columnOffset,
+                                                                    qMin(cells->cells, layout.cellCount())));
+    }
+    return PreparedReport(resolveGridReport(layout, grid.rowCount(), callback));
+}
+
+ReportValueCallback gridCells(const StringGrid &grid, int cells, int columnOffset)
+{
+    return GridCellAnswer{&grid, cells, columnOffset};
+}
+
+void answerGridCell(const StringGrid &grid, const QString &name, int record, int cells, int columnOffset,
+                    QString &value)
+{
+    answerCellVariable(name, record, cells, columnOffset,
+                       [&grid](int col, int row) { return grid.cell(col, row); }, value);
+}
+
+void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,
+                    const ReportValueCallback &callback)
+{
+    if (presenter()) {
+        presenter()(resolveGridReport(layout, grid.rowCount(), callback));
+        return;
+    }
+    ReportPreviewDialog preview(prepareGridReport(grid, layout, callback), parent);
+    preview.exec();
+}
+
+bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
+                           const ReportValueCallback &callback, QString *error)
+{
+    return prepareGridReport(grid, layout, callback).writePdf(path, error);
+}
+
+GridReportPresenter setGridReportPresenter(GridReportPresenter p)
+{
+    GridReportPresenter previous = std::move(presenter());
+    presenter() = std::move(p);
+    return previous;
+}
