@@ -1,6 +1,8 @@
 #include "masterdata/PeopleListView.h"
 
 #include <QHeaderView>
+#include <QIcon>
+#include <QListView>
 #include <QTest>
 #include <QTreeView>
 
@@ -10,6 +12,7 @@ class TestPeopleListView : public QObject
 
 private Q_SLOTS:
     void detailColumnsShowTheirCaptionsWhole();
+    void everyEmployeeOfASexSharesOnePicture();
 };
 
 void TestPeopleListView::detailColumnsShowTheirCaptionsWhole()
@@ -43,6 +46,25 @@ void TestPeopleListView::detailColumnsShowTheirCaptionsWhole()
     }
     QVERIFY(details->columnWidth(1) > 30);
     QVERIFY(details->columnWidth(2) > 30);
+}
+
+void TestPeopleListView::everyEmployeeOfASexSharesOnePicture()
+{
+    PeopleListView list;
+    const QList<bool> sexes = {true, false, true, true, false};
+    for (int i = 0; i < sexes.size(); ++i)
+        list.addItem(QStringLiteral("员工%1").arg(i), {}, sexes[i]);
+    const QAbstractItemModel *model = list.findChild<QListView *>()->model();
+    auto pictureOf = [model](int row) { return model->index(row, 0).data(Qt::DecorationRole).value<QIcon>(); };
+    QVERIFY(!pictureOf(0).isNull());
+    QVERIFY(pictureOf(0).cacheKey() != pictureOf(1).cacheKey());
+    for (int i = 2; i < sexes.size(); ++i)
+        QCOMPARE(pictureOf(i).cacheKey(), pictureOf(sexes[i] ? 0 : 1).cacheKey());
+    // Refilling the list reuses the same two pictures.
+    const qint64 male = pictureOf(0).cacheKey();
+    list.clearItems();
+    list.addItem(QStringLiteral("张三"), {}, true);
+    QCOMPARE(pictureOf(0).cacheKey(), male);
 }
 
 QTEST_MAIN(TestPeopleListView)

@@ -59,7 +59,15 @@ private Q_SLOTS:
     void contextMenuHoldsCopyAndAddedActions();
     void fillingNotifiesTheViewOnce();
     void chineseTextIsShown();
+    void typedCellsShowAsText_data();
+    void typedCellsShowAsText();
+    void clickOnATitleSortsByValue_data();
+    void clickOnATitleSortsByValue();
+    void sortingNeedsTheWindowsConsent();
+    void snapshotKeepsTheGridAsItWas();
 };
+
+Q_DECLARE_METATYPE(CellType)
 
 void TestStringGrid::coordinates()
 {
@@ -419,6 +427,154 @@ void TestStringGrid::chineseTextIsShown()
         }
     }
     QCOMPARE(glyphs, int(name.size()));
+}
+
+void TestStringGrid::typedCellsShowAsText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<CellType>("type");
+    QTest::addColumn<bool>("rightAligned");
+    QTest::newRow("text") << 0 << QStringLiteral("王小二") << CellType::Text << false;
+    QTest::newRow("money") << 1 << QStringLiteral("￥1,234.50") << CellType::Money << true;
+    QTest::newRow("number") << 2 << QStringLiteral("42") << CellType::Number << true;
+    QTest::newRow("date-time") << 3 << QStringLiteral("2003-01-01 16:06:36") << CellType::DateTime << false;
+}
+
+void TestStringGrid::typedCellsShowAsText()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    QFETCH(CellType, type);
+    QFETCH(bool, rightAligned);
+    StringGrid grid;
+    fill(grid, 3, 3);
+    auto write = [&](int col, int row) {
+        switch (kind) {
+        case 0: grid.setCell(col, row, QStringLiteral("王小二")); break;
+        case 1: grid.setMoney(col, row, Money::fromText(u"1234.5")); break;
+        case 2: grid.setNumber(col, row, 42); break;
+        case 3: grid.setDateTime(col, row, QDateTime(QDate(2003, 1, 1), QTime(16, 6, 36))); break;
+        }
+    };
+    write(1, 2);
+    QCOMPARE(grid.cell(1, 2), shown);
+    QCOMPARE(grid.cellType(1, 2), type);
+    const QModelIndex index = grid.model()->index(1, 1);
+    QCOMPARE(index.data().toString(), shown);
+    QCOMPARE(bool(index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight), rightAligned);
+    QCOMPARE(grid.table().at(2).at(1), shown);
+    // The header row keeps texts only; outside the grid nothing is written.
+    write(2, 0);
+    QCOMPARE(grid.cell(2, 0), shown);
+    QCOMPARE(grid.cellType(2, 0), CellType::Text);
+    write(3, 1);
+    write(0, 3);
+    QCOMPARE(grid.cellType(3, 1), CellType::Empty);
+    QCOMPARE(grid.rowCount(), 3);
+    // A text written over a value replaces it.
+    grid.setCell(1, 2, QStringLiteral("文字"));
+    QCOMPARE(grid.cellType(1, 2), CellType::Text);
+    grid.setCell(1, 2, QString());
+    QCOMPARE(grid.cellType(1, 2), CellType::Empty);
+}
+
+void TestStringGrid::clickOnATitleSortsByValue_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("plain") << false;
+    QTest::newRow("fixed column") << true;
+}
+
+void TestStringGrid::clickOnATitleSortsByValue()
+{
+    QFETCH(bool, fixed);
+    StringGrid grid;
+    grid.setFixedColumn(fixed);
+    grid.setSortable(true);
+    grid.setSummaryRowCount(1);
+    grid.setColCount(3);
+    grid.setRowCount(6); // four data rows and a total line
+    grid.setCell(0, 0, QStringLiteral("名称"));
+    grid.setCell(1, 0, QStringLiteral("金额"));
+    grid.setCell(2, 0, QStringLiteral("数量"));
+    const QList<qint64> yuan = {999, 1000, -5, 20};
+    const QList<qint64> counts = {3, 10, 200, 9};
+    for (int r = 1; r <= 4; ++r) {
+        grid.setCell(0, r, QStringLiteral("n%1").arg(r));
+        grid.setMoney(1, r, Money::fromYuan(yuan[r - 1]));
+        grid.setNumber(2, r, counts[r - 1]);
+    }
+    grid.setCell(0, 5, QStringLiteral("合计"));
+    grid.setMoney(1, 5, Money::fromYuan(2014));
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.selectCell(2, 2); // n2
+    QSignalSpy selected(&grid, &StringGrid::cellSelected);
+
+    QHeaderView *top = grid.horizontalHeader();
+    auto clickTitle = [&](int col) {
+        const int section = col - (fixed ? 1 : 0);
+        QTest::mouseClick(top->viewport(), Qt::LeftButton, {},
+                          QPoint(top->sectionViewportPosition(section) + top->sectionSize(section) / 2, top->height() / 2));
+    };
+    auto names = [&] {
+        QStringList texts;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            texts << grid.cell(0, r);
+        return texts;
+    };
+    clickTitle(1);
+    QCOMPARE(names(), (QStringList{QStringLiteral("n3"), QStringLiteral("n4"), QStringLiteral("n1"), QStringLiteral("n2"),
+                                   QStringLiteral("合计")}));
+    QCOMPARE(grid.cell(1, 4), QStringLiteral("￥1,000.00"));
+    // The picked row moved with its cells, and no new pick was reported.
+    QCOMPARE(grid.row(), 4);
+    QCOMPARE(grid.cell(0, grid.row()), QStringLiteral("n2"));
+    QCOMPARE(selected.size(), 0);
+    clickTitle(1);
+    QCOMPARE(names(), (QStringList{QStringLiteral("n2"), QStringLiteral("n1"), QStringLiteral("n4"), QStringLiteral("n3"),
+                                   QStringLiteral("合计")}));
+    clickTitle(2);
+    QCOMPARE(names(), (QStringList{QStringLiteral("n1"), QStringLiteral("n4"), QStringLiteral("n2"), QStringLiteral("n3"),
+                                   QStringLiteral("合计")}));
+    QCOMPARE(grid.model()->index(0, 2 - (fixed ? 1 : 0)).data().toString(), QStringLiteral("3"));
+    if (fixed)
+        QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("n1"));
+
+    // A refill is in no order until the next click.
+    clearGrid(&grid);
+    QCOMPARE(top->sortIndicatorSection(), -1);
+}
+
+void TestStringGrid::sortingNeedsTheWindowsConsent()
+{
+    StringGrid grid;
+    fill(grid, 2, 5);
+    grid.setCell(0, 1, QStringLiteral("z"));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView *top = grid.horizontalHeader();
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, QPoint(top->sectionSize(0) / 2, top->height() / 2));
+    QCOMPARE(grid.cell(0, 1), QStringLiteral("z"));
+    QCOMPARE(grid.cell(0, 4), text(0, 4));
+}
+
+void TestStringGrid::snapshotKeepsTheGridAsItWas()
+{
+    StringGrid grid;
+    fill(grid, 3, 4);
+    grid.setMoney(2, 3, Money::fromYuan(5));
+    const std::shared_ptr<const GridSnapshot> taken = grid.snapshot();
+    clearGrid(&grid);
+    grid.setRowCount(9);
+    grid.setCell(1, 1, QStringLiteral("new"));
+    QCOMPARE(taken->rowCount(), 4);
+    QCOMPARE(taken->rowTexts(0), (QStringList{text(0, 0), text(1, 0), text(2, 0)}));
+    QCOMPARE(taken->text(1, 1), text(1, 1));
+    QCOMPARE(taken->type(2, 3), CellType::Money);
+    QCOMPARE(taken->text(2, 3), QStringLiteral("￥005.00"));
 }
 
 QTEST_MAIN(TestStringGrid)

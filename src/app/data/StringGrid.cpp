@@ -13,56 +13,77 @@
 #include <QMap>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 #include <vector>
 
-// Cells of the grid in one row-major block, the header row and the fixed
-// column included; the model shows rows 1.. as its rows and, with a fixed
+// The header row as texts, the data rows in a CellTable (grid row r is its
+// row r - 1); the model shows the data rows as its rows and, with a fixed
 // column, columns 1.. as its columns.
 class StringGridModel : public QAbstractTableModel
 {
 public:
-    explicit StringGridModel(QObject *parent) : QAbstractTableModel(parent) { m_cells.resize(size_t(m_rows * m_cols)); }
+    explicit StringGridModel(QObject *parent) : QAbstractTableModel(parent)
+    {
+        m_cells.setColCount(5);
+        m_cells.setRowCount(1);
+        m_header.resize(5);
+    }
 
-    int gridRows() const { return m_rows; }
-    int gridCols() const { return m_cols; }
+    int gridRows() const { return m_cells.rowCount() + 1; }
+    int gridCols() const { return m_cells.colCount(); }
     bool fixed() const { return m_fixed; }
-    // True while rows or columns are being added or removed.
+    // True while rows or columns are being added, removed or sorted.
     bool reshaping() const { return m_reshaping; }
 
-    const QString &cell(int col, int row) const { return m_cells[size_t(row) * size_t(m_cols) + size_t(col)]; }
+    QString cell(int col, int row) const { return row == 0 ? m_header.at(col) : m_cells.text(col, row - 1); }
+    CellType type(int col, int row) const
+    {
+        if (row == 0)
+            return m_header.at(col).isEmpty() ? CellType::Empty : CellType::Text;
+        return m_cells.type(col, row - 1);
+    }
+    const CellTable &cells() const { return m_cells; }
+    const QStringList &header() const { return m_header; }
 
     void setCell(int col, int row, const QString &text)
     {
-        QString &slot = m_cells[size_t(row) * size_t(m_cols) + size_t(col)];
-        if (slot == text)
+        if (row == 0) {
+            if (m_header.at(col) == text)
+                return;
+            m_header[col] = text;
+        } else {
+            m_cells.setText(col, row - 1, text);
+        }
+        changed(col, row);
+    }
+
+    // A typed value; the header row takes its text.
+    template<typename Write>
+    void setTyped(int col, int row, const QString &shown, Write write)
+    {
+        if (row == 0) {
+            setCell(col, row, shown);
             return;
-        slot = text;
-        if (row == 0)
-            m_headerDirty = true;
-        else if (m_fixed && col == 0)
-            m_rowHeaderDirty = true;
-        else
-            m_dataDirty = true;
-        scheduleFlush();
+        }
+        write(m_cells, row - 1);
+        changed(col, row);
     }
 
     void setGridRows(int rows)
     {
         rows = qMax(1, rows);
-        if (rows == m_rows)
+        const int old = gridRows();
+        if (rows == old)
             return;
         m_reshaping = true;
-        if (rows > m_rows) {
-            beginInsertRows(QModelIndex(), m_rows - 1, rows - 2);
-            m_cells.resize(size_t(rows) * size_t(m_cols));
-            m_rows = rows;
+        if (rows > old) {
+            beginInsertRows(QModelIndex(), old - 1, rows - 2);
+            m_cells.setRowCount(rows - 1);
             endInsertRows();
         } else {
-            beginRemoveRows(QModelIndex(), rows - 1, m_rows - 2);
-            m_cells.resize(size_t(rows) * size_t(m_cols));
-            m_cells.shrink_to_fit();
-            m_rows = rows;
+            beginRemoveRows(QModelIndex(), rows - 1, old - 2);
+            m_cells.setRowCount(rows - 1);
             endRemoveRows();
         }
         m_reshaping = false;
@@ -71,23 +92,17 @@ public:
     void setGridCols(int cols)
     {
         cols = qMax(1, cols);
-        if (cols == m_cols)
+        if (cols == gridCols())
             return;
-        std::vector<QString> cells(size_t(m_rows) * size_t(cols));
-        const int keep = qMin(cols, m_cols);
-        for (int r = 0; r < m_rows; ++r) {
-            for (int c = 0; c < keep; ++c)
-                cells[size_t(r) * size_t(cols) + size_t(c)] = std::move(m_cells[size_t(r) * size_t(m_cols) + size_t(c)]);
-        }
-        const int oldModelCols = modelCols(m_cols);
+        const int oldModelCols = modelCols(gridCols());
         const int newModelCols = modelCols(cols);
         m_reshaping = true;
         if (newModelCols > oldModelCols)
             beginInsertColumns(QModelIndex(), oldModelCols, newModelCols - 1);
         else if (newModelCols < oldModelCols)
             beginRemoveColumns(QModelIndex(), newModelCols, oldModelCols - 1);
-        m_cells = std::move(cells);
-        m_cols = cols;
+        m_cells.setColCount(cols);
+        m_header.resize(cols);
         if (newModelCols > oldModelCols)
             endInsertColumns();
         else if (newModelCols < oldModelCols)
@@ -108,24 +123,56 @@ public:
         m_reshaping = false;
     }
 
+    // The data rows but the last `keepLast` in order of a grid column; the
+    // view's current cell and selection move with their rows.
+    void sortGrid(int col, Qt::SortOrder order, int keepLast)
+    {
+        const int end = m_cells.rowCount() - qMax(0, keepLast);
+        if (col < 0 || col >= gridCols() || end < 2)
+            return;
+        const std::vector<int> sorted = m_cells.sortedRows(col, order, 0, end);
+        m_reshaping = true;
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        std::vector<int> newRowOf(sorted.size());
+        for (size_t i = 0; i < sorted.size(); ++i)
+            newRowOf[size_t(sorted[i])] = int(i);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &index : before)
+            after.append(index.row() < end ? this->index(newRowOf[size_t(index.row())], index.column()) : index);
+        m_cells.permuteRows(sorted, 0);
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        m_reshaping = false;
+        if (m_fixed)
+            m_rowHeaderDirty = true;
+        scheduleFlush();
+    }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : m_rows - 1;
+        return parent.isValid() ? 0 : m_cells.rowCount();
     }
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : modelCols(m_cols);
+        return parent.isValid() ? 0 : modelCols(gridCols());
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid())
             return QVariant();
+        const int col = index.column() + (m_fixed ? 1 : 0);
         if (role == Qt::DisplayRole)
-            return cell(index.column() + (m_fixed ? 1 : 0), index.row() + 1);
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
+            return m_cells.text(col, index.row());
+        if (role == Qt::TextAlignmentRole) {
+            // Amounts and numbers line up on their last digit.
+            const CellType type = m_cells.type(col, index.row());
+            const bool figure = type == CellType::Money || type == CellType::Number;
+            return int((figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
         return QVariant();
     }
 
@@ -137,10 +184,10 @@ public:
             return QVariant();
         if (orientation == Qt::Horizontal) {
             const int col = section + (m_fixed ? 1 : 0);
-            return col < m_cols ? cell(col, 0) : QString();
+            return col < gridCols() ? m_header.at(col) : QString();
         }
-        if (m_fixed && section + 1 < m_rows)
-            return cell(0, section + 1);
+        if (m_fixed && section < m_cells.rowCount())
+            return m_cells.text(0, section);
         return QString();
     }
 
@@ -151,6 +198,17 @@ public:
 
 private:
     int modelCols(int cols) const { return qMax(0, cols - (m_fixed ? 1 : 0)); }
+
+    void changed(int col, int row)
+    {
+        if (row == 0)
+            m_headerDirty = true;
+        else if (m_fixed && col == 0)
+            m_rowHeaderDirty = true;
+        else
+            m_dataDirty = true;
+        scheduleFlush();
+    }
 
     // The view hears of changed texts once, when the event loop next runs:
     // filling thousands of cells costs no signal per cell.
@@ -176,9 +234,8 @@ private:
         m_dataDirty = m_headerDirty = m_rowHeaderDirty = false;
     }
 
-    std::vector<QString> m_cells;
-    int m_rows = 2;
-    int m_cols = 5;
+    QStringList m_header;
+    CellTable m_cells;
     bool m_fixed = false;
     bool m_reshaping = false;
     bool m_flushPending = false;
@@ -251,6 +308,11 @@ StringGrid::StringGrid(QWidget *parent)
     m_menu->addAction(QStringLiteral("导出到 Excel (.xlsx)…"), this, [this] { exportTo(true); });
     m_menu->addAction(QStringLiteral("导出为 CSV…"), this, [this] { exportTo(false); });
 
+    connect(top, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+        if (m_sortable && section >= 0)
+            sortByColumn(gridCol(section), order);
+    });
+
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         Q_EMIT cellClicked(gridCol(index.column()), index.row() + 1);
     });
@@ -290,11 +352,40 @@ QString StringGrid::cell(int col, int row) const
     return m_model->cell(col, row);
 }
 
+CellType StringGrid::cellType(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return CellType::Empty;
+    return m_model->type(col, row);
+}
+
 void StringGrid::setCell(int col, int row, const QString &text)
 {
     if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return;
     m_model->setCell(col, row, text);
+}
+
+void StringGrid::setMoney(int col, int row, Money value)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    m_model->setTyped(col, row, moneyCellText(value), [&](CellTable &cells, int r) { cells.setMoney(col, r, value); });
+}
+
+void StringGrid::setNumber(int col, int row, qint64 value)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    m_model->setTyped(col, row, numberCellText(value), [&](CellTable &cells, int r) { cells.setNumber(col, r, value); });
+}
+
+void StringGrid::setDateTime(int col, int row, const QDateTime &value)
+{
+    if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return;
+    m_model->setTyped(col, row, dateTimeCellText(value),
+                      [&](CellTable &cells, int r) { cells.setDateTime(col, r, value); });
 }
 
 int StringGrid::colWidth(int col) const
@@ -444,6 +535,34 @@ void StringGrid::addContextAction(QAction *action)
     m_menu->addAction(action);
 }
 
+void StringGrid::setSortable(bool sortable)
+{
+    m_sortable = sortable;
+    QHeaderView *top = horizontalHeader();
+    top->setSectionsClickable(sortable);
+    top->setSortIndicatorShown(sortable);
+    top->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void StringGrid::setSummaryRowCount(int rows)
+{
+    m_summaryRows = qMax(0, rows);
+}
+
+void StringGrid::sortByColumn(int col, Qt::SortOrder order)
+{
+    m_model->sortGrid(col, order, m_summaryRows);
+    if (m_sortable) {
+        const QSignalBlocker quiet(horizontalHeader());
+        horizontalHeader()->setSortIndicator(modelCol(col), order);
+    }
+}
+
+std::shared_ptr<const GridSnapshot> StringGrid::snapshot() const
+{
+    return std::make_shared<GridSnapshot>(m_model->header(), m_model->cells());
+}
+
 QList<QStringList> StringGrid::table() const
 {
     QList<QStringList> rows;
@@ -483,9 +602,13 @@ void StringGrid::exportTo(bool xlsx)
 void clearGrid(StringGrid *grid)
 {
     grid->selectionModel()->clear();
+    // Cutting the rows first leaves two rows to empty, however many there were.
+    grid->setRowCount(2);
     for (int r = 0; r < grid->rowCount(); ++r) {
         for (int c = 0; c < grid->colCount(); ++c)
             grid->setCell(c, r, QString());
     }
-    grid->setRowCount(2);
+    // The new rows are in no order yet.
+    if (grid->isSortable())
+        grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }

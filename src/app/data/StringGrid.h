@@ -1,10 +1,14 @@
 #pragma once
 
+#include "data/CellTable.h"
+#include "data/TableSource.h"
+
 #include <QList>
 #include <QString>
 #include <QTableView>
 
 #include <initializer_list>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -18,7 +22,11 @@ class StringGridModel;
 //
 // Filling is cheap: setCell() only stores the text, and the view hears of
 // all changes at once when control returns to the event loop, so a window
-// may set the row count and write thousands of cells in a loop.
+// may set the row count and write a million rows of cells in a loop. The
+// cells are kept compactly (CellTable); amounts, numbers and date-times may
+// be written as values (setMoney, setNumber, setDateTime): they show as
+// text, amounts and numbers right-aligned, sort by value and go to a
+// spreadsheet as numbers.
 //
 // Cells are read-only. Selecting a cell highlights its row and reports the
 // cell by cellSelected(); Ctrl+C copies the selected cells, tab-separated;
@@ -38,10 +46,17 @@ public:
     int rowCount() const;
     void setRowCount(int count);        // at least 1; existing cells stay
 
-    // Empty text outside the grid.
+    // The text shown; empty outside the grid.
     QString cell(int col, int row) const;
-    // Ignored outside the grid.
+    // Empty outside the grid; the header row holds texts only.
+    CellType cellType(int col, int row) const;
+    // Writes are ignored outside the grid. A typed value written to the
+    // header row is kept as its text.
     void setCell(int col, int row, const QString &text);
+    void setMoney(int col, int row, Money value);
+    void setNumber(int col, int row, qint64 value);
+    // An invalid date-time empties the cell.
+    void setDateTime(int col, int row, const QDateTime &value);
 
     // Widths in pixels; 64 until set. Widths may be set before the columns exist.
     // A column is shown wider when its header or first rows' texts need it.
@@ -67,8 +82,21 @@ public:
     void addContextAction(QAction *action);
     QMenu *contextMenu() const { return m_menu; }
 
-    // All cells, header row first; the table that export writes.
+    // Sorting by a click on a column title, off until a window turns it on.
+    // A second click on the same title reverses the order. The last
+    // summaryRowCount() rows (a total line) stay last.
+    bool isSortable() const { return m_sortable; }
+    void setSortable(bool sortable);
+    int summaryRowCount() const { return m_summaryRows; }
+    void setSummaryRowCount(int rows);
+    // Puts the data rows in order of a grid column, as the click does.
+    void sortByColumn(int col, Qt::SortOrder order);
+
+    // All cells, header row first, as shown.
     QList<QStringList> table() const;
+    // The grid as it stands, for a job that reads it on another thread while
+    // the grid goes on changing; made without copying the cells.
+    std::shared_ptr<const GridSnapshot> snapshot() const;
     // Widths of all columns, for export.
     QList<int> colWidths() const;
 
@@ -96,6 +124,8 @@ private:
     QList<int> m_widths;
     bool m_fixedColumn = false;
     bool m_focusing = false;
+    bool m_sortable = false;
+    int m_summaryRows = 0;
 };
 
 // Empties every cell of every row and column, the header row included, and

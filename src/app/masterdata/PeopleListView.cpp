@@ -18,7 +18,8 @@ QIcon personIcon(bool male)
 } // namespace
 
 PeopleListView::PeopleListView(QWidget *parent)
-    : QStackedWidget(parent), m_model(new QStandardItemModel(this)), m_icons(new QListView), m_details(new QTreeView)
+    : QStackedWidget(parent), m_model(new QStandardItemModel(this)), m_maleIcon(personIcon(true)),
+      m_femaleIcon(personIcon(false)), m_icons(new QListView), m_details(new QTreeView)
 {
     m_icons->setModel(m_model);
     m_icons->setViewMode(QListView::IconMode);
@@ -71,7 +72,7 @@ void PeopleListView::clearItems()
 void PeopleListView::addItem(const QString &caption, const QStringList &subItems, bool male)
 {
     QList<QStandardItem *> row;
-    row << new QStandardItem(personIcon(male), caption);
+    row << new QStandardItem(male ? m_maleIcon : m_femaleIcon, caption);
     for (const QString &text : subItems)
         row << new QStandardItem(text);
     m_model->appendRow(row);

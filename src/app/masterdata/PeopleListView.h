@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QStackedWidget>
 
 class QListView;
@@ -41,6 +42,10 @@ Q_SIGNALS:
 
 private:
     QStandardItemModel *m_model;
+    // Made once and shared by every item: a list of thousands of employees
+    // holds two pictures, not two per row.
+    QIcon m_maleIcon;
+    QIcon m_femaleIcon;
     QListView *m_icons;
     QTreeView *m_details;
 };
