@@ -4,14 +4,17 @@
 #include <QLineEdit>
 #include <QTest>
 
+Q_DECLARE_METATYPE(NumberEntryKind)
+
 class TestNumberEntry : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void digitsAndPadPointPass();
-    void otherKeysEmptyTheEntry_data();
-    void otherKeysEmptyTheEntry();
+    void mainFullStopTypesADecimal();
+    void releasedKeys_data();
+    void releasedKeys();
 };
 
 void TestNumberEntry::digitsAndPadPointPass()
@@ -28,29 +31,74 @@ void TestNumberEntry::digitsAndPadPointPass()
     QVERIFY(boxes.shown.isEmpty());
 }
 
-void TestNumberEntry::otherKeysEmptyTheEntry_data()
+// A laptop without a number pad types a price with the main keyboard.
+void TestNumberEntry::mainFullStopTypesADecimal()
 {
-    QTest::addColumn<int>("key");
-    QTest::newRow("shift") << int(Qt::Key_Shift);
-    QTest::newRow("tab") << int(Qt::Key_Tab);
-    QTest::newRow("main full stop") << int(Qt::Key_Period);
-    QTest::newRow("minus") << int(Qt::Key_Minus);
-    QTest::newRow("letter") << int(Qt::Key_A);
-    QTest::newRow("left") << int(Qt::Key_Left);
-    QTest::newRow("delete") << int(Qt::Key_Delete);
+    RecordingMessages boxes;
+    QLineEdit price;
+    guardNumberEntry(&price, NumberEntryKind::Decimal);
+    price.show();
+    QTest::keyClicks(&price, QStringLiteral("12.5"));
+    QCOMPARE(price.text(), QStringLiteral("12.5"));
+    QVERIFY(boxes.shown.isEmpty());
+
+    QLineEdit quantity;
+    guardNumberEntry(&quantity);
+    quantity.show();
+    QTest::keyClicks(&quantity, QStringLiteral("12.5"));
+    QCOMPARE(boxes.shown, QStringList({QStringLiteral("information: 请输入数字")}));
+    QCOMPARE(quantity.text(), QStringLiteral("5")); // emptied at the full stop, then 5
 }
 
-void TestNumberEntry::otherKeysEmptyTheEntry()
+void TestNumberEntry::releasedKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<NumberEntryKind>("kind");
+    QTest::addColumn<bool>("refused");
+    const NumberEntryKind whole = NumberEntryKind::Whole, decimal = NumberEntryKind::Decimal;
+    // Keys that type something else than a number.
+    QTest::newRow("main full stop, whole") << int(Qt::Key_Period) << whole << true;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << whole << true;
+    QTest::newRow("minus, decimal") << int(Qt::Key_Minus) << decimal << true;
+    QTest::newRow("letter") << int(Qt::Key_A) << whole << true;
+    QTest::newRow("letter, decimal") << int(Qt::Key_A) << decimal << true;
+    QTest::newRow("main comma, decimal") << int(Qt::Key_Comma) << decimal << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << whole << true;
+    // Keys that type a number.
+    QTest::newRow("main full stop, decimal") << int(Qt::Key_Period) << decimal << false;
+    QTest::newRow("digit") << int(Qt::Key_7) << whole << false;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << whole << false;
+    // Keys that type nothing: tabbing into the entry or moving in it keeps it.
+    QTest::newRow("tab") << int(Qt::Key_Tab) << whole << false;
+    QTest::newRow("back tab") << int(Qt::Key_Backtab) << decimal << false;
+    QTest::newRow("shift") << int(Qt::Key_Shift) << whole << false;
+    QTest::newRow("left") << int(Qt::Key_Left) << whole << false;
+    QTest::newRow("right") << int(Qt::Key_Right) << decimal << false;
+    QTest::newRow("home") << int(Qt::Key_Home) << whole << false;
+    QTest::newRow("end") << int(Qt::Key_End) << whole << false;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << whole << false;
+    QTest::newRow("enter") << int(Qt::Key_Return) << decimal << false;
+    QTest::newRow("pad enter") << int(Qt::Key_Enter) << whole << false;
+}
+
+void TestNumberEntry::releasedKeys()
 {
     QFETCH(int, key);
+    QFETCH(NumberEntryKind, kind);
+    QFETCH(bool, refused);
     RecordingMessages boxes;
     QLineEdit edit;
-    guardNumberEntry(&edit);
+    guardNumberEntry(&edit, kind);
     edit.show();
     edit.setText(QStringLiteral("42"));
     QTest::keyRelease(&edit, Qt::Key(key));
-    QCOMPARE(boxes.shown, QStringList({QStringLiteral("information: 请输入数字")}));
-    QCOMPARE(edit.text(), QString());
+    if (refused) {
+        QCOMPARE(boxes.shown, QStringList({QStringLiteral("information: 请输入数字")}));
+        QCOMPARE(edit.text(), QString());
+    } else {
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(edit.text(), QStringLiteral("42"));
+    }
 }
 
 QTEST_MAIN(TestNumberEntry)

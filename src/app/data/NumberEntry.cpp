@@ -11,25 +11,30 @@ namespace {
 class NumberKeyFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    NumberKeyFilter(QLineEdit *edit, NumberEntryKind kind) : QObject(edit), m_kind(kind) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (!key->isAutoRepeat() && !isNumberKey(key->key(), key->modifiers())) {
+            if (!key->isAutoRepeat()
+                && numberKeyUse(key->key(), key->modifiers(), m_kind == NumberEntryKind::Decimal)
+                       == NumberKeyUse::Refuse) {
                 messages().information(QStringLiteral("请输入数字"));
                 static_cast<QLineEdit *>(watched)->clear();
             }
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    NumberEntryKind m_kind;
 };
 
 } // namespace
 
-void guardNumberEntry(QLineEdit *edit)
+void guardNumberEntry(QLineEdit *edit, NumberEntryKind kind)
 {
-    edit->installEventFilter(new NumberKeyFilter(edit));
+    edit->installEventFilter(new NumberKeyFilter(edit, kind));
 }

@@ -1,5 +1,6 @@
 #include "shell/WindowCatalog.h"
 
+#include "books/TAccountRegForm.h"
 #include "masterdata/THumanForm.h"
 #include "masterdata/TProductForm.h"
 #include "shell/TAboutForm.h"
@@ -15,7 +16,7 @@ const std::vector<ChildWindowKind> &childWindowKinds()
         {12, QStringLiteral("ProductForm"), QStringLiteral("产品信息"), QStringLiteral("Product"),
          QStringLiteral("登陆查看产品信息"), [](QWidget *parent) -> QWidget * { return new TProductForm(parent); }},
         {21, QStringLiteral("AccountRegForm"), QStringLiteral("帐簿明细"), QStringLiteral("ACCOUNT"),
-         QStringLiteral("登陆帐簿明细明细"), {}},
+         QStringLiteral("登陆帐簿明细明细"), [](QWidget *parent) -> QWidget * { return new TAccountRegForm(parent); }},
         {22, QStringLiteral("FinanceForm"), QStringLiteral("帐款明细"), QStringLiteral("FINANCE"),
          QStringLiteral("登陆查看帐款明细"), {}},
         {31, QStringLiteral("PAnalyseForm"), QStringLiteral("产品分析"), QStringLiteral("PGAIN"),
