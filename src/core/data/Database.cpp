@@ -53,6 +53,8 @@ void Database::connect(bool createFile)
 
 void Database::openHandle()
 {
+    // Statements of the previous session are gone on the server with it.
+    m_statements.clear();
     if (QSqlDatabase::contains(m_name)) {
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
@@ -92,6 +94,8 @@ void Database::close()
 {
     if (!QSqlDatabase::contains(m_name))
         return;
+    // Released while their connection still exists to release them on.
+    m_statements.clear();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
