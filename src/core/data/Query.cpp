@@ -90,6 +90,11 @@ void Query::run(const QString &sql)
         }
     }
     if (!ok) {
+        // Not kept: the failure may be a connection the server dropped, which
+        // libpq notices only on its next read. Freeing the statement when this
+        // Query ends is such a read, so the next action reconnects.
+        if (!m_bindings.isEmpty())
+            m_db.statements().forget(sql, m_statement);
         throw DbError(m_statement->query.lastError().text());
     }
     m_record = m_statement->query.record();

@@ -42,6 +42,12 @@ void StatementCache::release(PreparedStatement &statement)
     statement.inUse = false;
 }
 
+void StatementCache::forget(const QString &sql, const std::shared_ptr<PreparedStatement> &statement)
+{
+    if (const auto found = m_statements.constFind(sql); found != m_statements.constEnd() && found.value() == statement)
+        m_statements.erase(found);
+}
+
 void StatementCache::evictLeastRecentlyUsed()
 {
     // A linear search is cheap next to the statement prepared after it.

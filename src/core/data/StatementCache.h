@@ -21,7 +21,7 @@ struct PreparedStatement
 // The statements of one connection session, each prepared once and run again
 // with new values: on a server a run then costs one round trip instead of
 // three (prepare, execute, deallocate). A prepared statement dies with its
-// session, so the owner empties the cache whenever the connection is opened
+// session, so the owner starts a new cache whenever the connection is opened
 // or closed.
 class StatementCache
 {
@@ -34,6 +34,8 @@ public:
     std::shared_ptr<PreparedStatement> acquire(const QSqlDatabase &connection, const QString &sql);
     // Ends the statement's result and lets the next caller have it.
     static void release(PreparedStatement &statement);
+    // Stops keeping a statement that failed, if it is the one kept for sql.
+    void forget(const QString &sql, const std::shared_ptr<PreparedStatement> &statement);
 
     void clear() { m_statements.clear(); }
     qsizetype size() const { return m_statements.size(); }
