@@ -60,6 +60,7 @@ private Q_SLOTS:
     void sessionEndedInsideAnAction();
     void serverRestartBetweenActions();
     void serverRestartDuringSaves();
+    void preparedLookupAfterServerRestart();
 };
 
 void TestReconnect::init()
@@ -154,6 +155,31 @@ void TestReconnect::serverRestartDuringSaves()
         if (saves.at(i) != Reported::Unknown)
             QVERIFY2(first == (saves.at(i) == Reported::Stored), qPrintable(name + QStringLiteral(" was misreported")));
     }
+}
+
+// A lookup prepared before the restart is prepared again on the new session
+// and finds the right rows.
+void TestReconnect::preparedLookupAfterServerRestart()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    addPair(db, QStringLiteral("before"));
+    const auto idOf = [&](const QString &name) {
+        Query q(db, QStringLiteral("SELECT C_ID FROM Customers WHERE C_NAME = :n"));
+        q.bind(QStringLiteral(":n"), name).exec();
+        return q.next() ? q.integer(QStringLiteral("C_ID")) : 0;
+    };
+    QCOMPARE(idOf(QStringLiteral("before-1")), 1);
+    QVERIFY2(restartTestServer(), "MIREVO_TEST_PG_RESTART must name a script that restarts the test server");
+
+    qint64 found = 0;
+    const bool first = attempt([&] { found = idOf(QStringLiteral("before-2")); });
+    if (first)
+        QCOMPARE(found, 2);
+    QCOMPARE(idOf(QStringLiteral("before-2")), 2);
+    QCOMPARE(idOf(QStringLiteral("before-1")), 1);
+    QCOMPARE(idOf(QStringLiteral("nobody")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestReconnect)

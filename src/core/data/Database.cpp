@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace {
 
 QString nextConnectionName()
@@ -53,6 +55,10 @@ void Database::connect(bool createFile)
 
 void Database::openHandle()
 {
+    // The previous session's statements ended with it. They are dropped once
+    // its driver is gone: on a dead connection they would try to free
+    // themselves and complain.
+    StatementCache previousSession = std::exchange(m_statements, StatementCache());
     if (QSqlDatabase::contains(m_name)) {
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
@@ -92,6 +98,9 @@ void Database::close()
 {
     if (!QSqlDatabase::contains(m_name))
         return;
+    // The session's end frees its statements on the server; dropped after
+    // the driver, they do not free them one by one.
+    StatementCache ended = std::exchange(m_statements, StatementCache());
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);

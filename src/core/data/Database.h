@@ -2,6 +2,7 @@
 
 #include "data/ConnectionParams.h"
 #include "data/Dialect.h"
+#include "data/StatementCache.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     const Dialect &dialect() const { return m_dialect; }
     const ConnectionParams &params() const { return m_params; }
     QSqlDatabase &handle() { return m_db; }
+    // The statements prepared in this connection's current session.
+    StatementCache &statements() { return m_statements; }
 
     // Called at the start of every action outside a transaction: a
     // connection the server dropped (a PostgreSQL restart, say) is opened
@@ -51,6 +54,7 @@ private:
 
     QString m_name;
     QSqlDatabase m_db;
+    StatementCache m_statements;
     ConnectionParams m_params;
     Dialect m_dialect{Engine::SQLite};
     bool m_configured = false;

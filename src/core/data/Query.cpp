@@ -4,11 +4,25 @@
 #include "data/DbError.h"
 #include "data/Dialect.h"
 #include "data/Money.h"
+#include "data/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
 
 Query::Query(Database &db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
+
+Query::~Query()
+{
+    releaseStatement();
+}
+
+void Query::releaseStatement()
+{
+    if (!m_statement)
+        return;
+    StatementCache::release(*m_statement);
+    m_statement.reset();
+}
 
 Query &Query::bind(const QString &placeholder, const QVariant &value)
 {
@@ -48,23 +62,44 @@ Query &Query::bindNull(const QString &placeholder)
 
 void Query::run(const QString &sql)
 {
+    releaseStatement();
+    m_record = QSqlRecord();
+    m_rowsAffected = -1;
     if (!m_db.inTransaction())
         m_db.ensureAlive();
-    m_query = QSqlQuery(m_db.handle());
-    m_query.setForwardOnly(true);
-    // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
     bool ok = false;
     if (m_bindings.isEmpty()) {
-        ok = m_query.exec(sql);
-    } else if (m_query.prepare(sql)) {
-        for (const auto &[placeholder, value] : std::as_const(m_bindings))
-            m_query.bindValue(placeholder, value);
-        ok = m_query.exec();
+        // A statement without values runs as it is: PostgreSQL cannot prepare DDL.
+        m_statement = std::make_shared<PreparedStatement>();
+        m_statement->query = QSqlQuery(m_db.handle());
+        m_statement->query.setForwardOnly(true);
+        ok = m_statement->query.exec(sql);
+    } else {
+        m_statement = m_db.statements().acquire(m_db.handle(), sql);
+        QSqlQuery &q = m_statement->query;
+        if (!m_statement->prepared)
+            m_statement->prepared = q.prepare(sql);
+        if (m_statement->prepared) {
+            // A placeholder this Query leaves unbound is NULL, as on a fresh
+            // statement, not the value of the previous run.
+            for (int i = 0, n = int(q.boundValues().size()); i < n; ++i)
+                q.bindValue(i, QVariant());
+            for (const auto &[placeholder, value] : std::as_const(m_bindings))
+                q.bindValue(placeholder, value);
+            ok = q.exec();
+        }
     }
     if (!ok) {
-        throw DbError(m_query.lastError().text());
+        // Not kept: the failure may be a connection the server dropped, which
+        // libpq notices only on its next read. Freeing the statement when this
+        // Query ends is such a read, so the next action reconnects.
+        if (!m_bindings.isEmpty())
+            m_db.statements().forget(sql, m_statement);
+        throw DbError(m_statement->query.lastError().text());
     }
-    m_record = m_query.record();
+    m_record = m_statement->query.record();
+    // Taken now: SQLite counts the changes of the connection's last statement.
+    m_rowsAffected = m_statement->query.numRowsAffected();
 }
 
 Query &Query::exec()
@@ -75,9 +110,12 @@ Query &Query::exec()
 
 bool Query::next()
 {
-    if (m_query.next())
+    if (!m_statement)
+        return false;
+    QSqlQuery &q = m_statement->query;
+    if (q.next())
         return true;
-    if (const QSqlError error = m_query.lastError(); error.isValid())
+    if (const QSqlError error = q.lastError(); error.isValid())
         throw DbError(error.text());
     return false;
 }
@@ -85,10 +123,11 @@ bool Query::next()
 qint64 Query::execInsert(const QString &idColumn)
 {
     run(m_sql + m_db.dialect().returning(idColumn));
-    if (!m_query.next())
+    QSqlQuery &q = m_statement->query;
+    if (!q.next())
         throw DbError(QStringLiteral("the insert returned no key"));
-    const qint64 id = m_query.value(0).toLongLong();
-    m_query.finish();
+    const qint64 id = q.value(0).toLongLong();
+    releaseStatement();
     return id;
 }
 
@@ -97,7 +136,12 @@ QVariant Query::value(const QString &column) const
     const int index = m_record.indexOf(column);
     if (index < 0)
         throw DbError(QStringLiteral("no column %1 in the result").arg(column));
-    return m_query.value(index);
+    return value(index);
+}
+
+QVariant Query::value(int index) const
+{
+    return m_statement ? m_statement->query.value(index) : QVariant();
 }
 
 QString Query::text(const QString &column) const

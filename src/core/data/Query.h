@@ -9,12 +9,17 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class Database;
 class Money;
+struct PreparedStatement;
 
 // One SQL statement with its bound values. Every value reaches the database
 // as a parameter (":name" placeholders), never as part of the text. A failing
-// statement throws DbError with the driver's message.
+// statement throws DbError with the driver's message. A statement with values
+// is prepared once per connection and run again by later Queries of the same
+// text.
 //
 //     Query q(db, "SELECT E_ID FROM Employees WHERE E_EXIST=0 AND E_NAME=:name");
 //     q.bind(":name", name).exec();
@@ -23,6 +28,9 @@ class Query
 {
 public:
     Query(Database &db, QString sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     Query &bind(const QString &placeholder, const QVariant &value);
     Query &bind(const QString &placeholder, const QString &value);
@@ -45,11 +53,11 @@ public:
     // row it cannot deliver (an error in a later row, a connection lost
     // mid-read) throws DbError instead of ending the rows early.
     bool next();
-    int rowsAffected() const { return m_query.numRowsAffected(); }
+    int rowsAffected() const { return m_rowsAffected; }
 
     // Column values of the current row, by name (case-blind) or position.
     QVariant value(const QString &column) const;
-    QVariant value(int index) const { return m_query.value(index); }
+    QVariant value(int index) const;
     // NULL reads as the empty text.
     QString text(const QString &column) const;
     // NULL reads as 0.
@@ -65,10 +73,12 @@ public:
 
 private:
     void run(const QString &sql);
+    void releaseStatement();
 
     Database &m_db;
     QString m_sql;
     QList<QPair<QString, QVariant>> m_bindings;
-    QSqlQuery m_query;
+    std::shared_ptr<PreparedStatement> m_statement;
+    int m_rowsAffected = -1;
     QSqlRecord m_record;
 };
