@@ -15,7 +15,7 @@ RUN_PACKAGES=(
 )
 # Packages only the test suite needs on top.
 TEST_PACKAGES=(
-  postgresql poppler-utils
+  postgresql poppler-utils zlib1g-dev
 )
 
 as_root() {
