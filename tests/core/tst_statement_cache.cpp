@@ -56,6 +56,7 @@ class TestStatementCache : public QObject
 private Q_SLOTS:
     void sameTextRunsWithEachNewValue();
     void rowsAffectedIsThisStatementsCount();
+    void placeholderTwiceOrLeftUnbound();
     void sameTextInsideAnOpenRead();
     void partlyReadResultDoesNotBlockAnotherWriter();
     void reopenedConnectionPreparesAfresh();
@@ -113,6 +114,28 @@ void TestStatementCache::rowsAffectedIsThisStatementsCount()
 // inner rows. PostgreSQL delivers a forward read row by row over the one
 // connection, so there the outer read ends with an error instead, never with
 // somebody else's rows.
+// A name used twice takes its value at both places on every run; one a later
+// Query leaves unbound is NULL, as on a fresh statement, not the earlier value.
+void TestStatementCache::placeholderTwiceOrLeftUnbound()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    const QString insert = QStringLiteral("INSERT INTO Customers (C_NAME, C_PHONE, C_POSITION) VALUES (:n, :n, :p)");
+    for (const char *name : {"甲", "乙", "丙"})
+        Query(db, insert).bind(QStringLiteral(":n"), QString::fromUtf8(name)).bind(QStringLiteral(":p"), QStringLiteral("上海市")).exec();
+    Query(db, insert).bind(QStringLiteral(":n"), QStringLiteral("丁")).exec();
+
+    Query q(db, QStringLiteral("SELECT C_NAME, C_PHONE, C_POSITION FROM Customers WHERE C_ID > :id ORDER BY C_ID"));
+    q.bind(QStringLiteral(":id"), 0).exec();
+    QStringList rows;
+    while (q.next())
+        rows << q.text(QStringLiteral("C_NAME")) + q.text(QStringLiteral("C_PHONE")) + QLatin1Char('/')
+                    + (q.value(QStringLiteral("C_POSITION")).isNull() ? QStringLiteral("NULL") : q.text(QStringLiteral("C_POSITION")));
+    QCOMPARE(rows, QStringList({QStringLiteral("甲甲/上海市"), QStringLiteral("乙乙/上海市"), QStringLiteral("丙丙/上海市"),
+                                QStringLiteral("丁丁/NULL")}));
+}
+
 void TestStatementCache::sameTextInsideAnOpenRead()
 {
     ScratchDatabase scratch;

@@ -81,11 +81,15 @@ void Query::run(const QString &sql)
             m_statement->prepared = q.prepare(sql);
         if (m_statement->prepared) {
             // A placeholder this Query leaves unbound is NULL, as on a fresh
-            // statement, not the value of the previous run.
-            for (int i = 0, n = int(q.boundValues().size()); i < n; ++i)
-                q.bindValue(i, QVariant());
-            for (const auto &[placeholder, value] : std::as_const(m_bindings))
+            // statement, not the value of the previous run. (By name: binding
+            // by position would upset the driver's map of a name used twice.)
+            for (const QString &placeholder : std::as_const(m_statement->boundPlaceholders))
+                q.bindValue(placeholder, QVariant());
+            m_statement->boundPlaceholders.clear();
+            for (const auto &[placeholder, value] : std::as_const(m_bindings)) {
                 q.bindValue(placeholder, value);
+                m_statement->boundPlaceholders.append(placeholder);
+            }
             ok = q.exec();
         }
     }

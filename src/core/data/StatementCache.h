@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
 
@@ -13,6 +14,8 @@ class QSqlDatabase;
 struct PreparedStatement
 {
     QSqlQuery query;
+    // Those its last run gave values, so the next run can reset them.
+    QList<QString> boundPlaceholders;
     bool prepared = false;
     bool inUse = false;
     quint64 lastUse = 0;
