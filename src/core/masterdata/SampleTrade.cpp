@@ -1,6 +1,7 @@
 // The sample company's trade: bills and their lines, written as they are
 // planned.
 
+#include "books/BillHeader.h"
 #include "data/BatchInsert.h"
 #include "data/Query.h"
 #include "masterdata/SampleCompany.h"
@@ -11,10 +12,6 @@
 namespace SampleCompany {
 
 namespace {
-
-// The bill dialog keeps this time of day whatever date is chosen, so every
-// bill it saves has it.
-const QTime BillTime(23, 33, 7, 700);
 
 // Bills a statement; their lines go a thousand a statement.
 constexpr int BillsPerStatement = 250;
@@ -110,7 +107,7 @@ void fillTrade(Database &db, const Options &options, const HighestKeys &before, 
             const PlannedBill &bill = bills[planned++];
             orders.add(bill.serial)
                 .add(bill.type)
-                .add(QDateTime(bill.date, BillTime))
+                .add(Books::billDateTime(bill.date))
                 .add(bill.partner)
                 .add(bill.handler)
                 .add(bill.remark)
