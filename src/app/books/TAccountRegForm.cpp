@@ -88,11 +88,11 @@ TAccountRegForm::TAccountRegForm(QWidget *parent) : QWidget(parent), showModal([
     N4 = returns->addAction(QStringLiteral("客户退货"));
     N5 = returns->addAction(QStringLiteral("进货退货"));
     ToolButton1 = frame.addMenuTool(QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder, PopupMenu1);
-    ToolButton2 = frame.addTool(ListWindowFrame::Tool::Edit);
-    ToolButton3 = frame.addTool(ListWindowFrame::Tool::Delete);
-    frame.addSeparator();
-    ToolButton5 = frame.addTool(ListWindowFrame::Tool::Refresh);
-    ToolButton6 = frame.addTool(ListWindowFrame::Tool::Print);
+    const ListWindowFrame::RecordTools tools = frame.addRecordTools();
+    ToolButton2 = tools.edit;
+    ToolButton3 = tools.remove;
+    ToolButton5 = tools.refresh;
+    ToolButton6 = tools.print;
     frame.addSeparator();
     ToolButton10 = frame.addTool(ListWindowFrame::Tool::Close);
 

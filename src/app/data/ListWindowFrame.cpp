@@ -80,6 +80,17 @@ QAction *ListWindowFrame::addTool(Tool tool)
     return action;
 }
 
+ListWindowFrame::RecordTools ListWindowFrame::addRecordTools()
+{
+    RecordTools tools{};
+    tools.edit = addTool(Tool::Edit);
+    tools.remove = addTool(Tool::Delete);
+    addSeparator();
+    tools.refresh = addTool(Tool::Refresh);
+    tools.print = addTool(Tool::Print);
+    return tools;
+}
+
 void ListWindowFrame::addSeparator()
 {
     m_toolBar->addSeparator();

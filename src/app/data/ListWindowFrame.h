@@ -41,6 +41,13 @@ public:
     QAction *addTool(Tool tool);
     void addSeparator();
 
+    // 编辑 and 删除, then 刷新 and 打印, as the list windows order them.
+    struct RecordTools
+    {
+        QAction *edit, *remove, *refresh, *print;
+    };
+    RecordTools addRecordTools();
+
 private:
     QWidget *m_window;
     QTabWidget *m_sideTabs;

@@ -83,11 +83,11 @@ THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog 
     N3 = addMenu->addAction(QStringLiteral("客户信息"));
     N5 = addMenu->addAction(QStringLiteral("供货商信息"));
     ToolButton1 = frame.addMenuTool(QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder, addMenu);
-    ToolButton2 = frame.addTool(ListWindowFrame::Tool::Edit);
-    ToolButton3 = frame.addTool(ListWindowFrame::Tool::Delete);
-    frame.addSeparator();
-    ToolButton5 = frame.addTool(ListWindowFrame::Tool::Refresh);
-    ToolButton6 = frame.addTool(ListWindowFrame::Tool::Print);
+    const ListWindowFrame::RecordTools tools = frame.addRecordTools();
+    ToolButton2 = tools.edit;
+    ToolButton3 = tools.remove;
+    ToolButton5 = tools.refresh;
+    ToolButton6 = tools.print;
     frame.addSeparator();
     auto *viewMenu = new QMenu(this);
     N1 = viewMenu->addAction(QStringLiteral("缩略图"));
