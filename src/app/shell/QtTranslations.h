@@ -6,5 +6,5 @@ class QCoreApplication;
 // the file, print and page set-up dialogs, the context menus of entries.
 // They come from the translations Qt ships (qtbase_zh_CN, Debian package
 // qt6-translations-l10n); without them those texts stay English and this
-// returns false.
+// returns false. The default locale becomes Chinese (China) either way.
 bool installChineseQtTranslations(QCoreApplication &app);

@@ -55,5 +55,9 @@ NumberKeyUse numberKeyUse(int key, Qt::KeyboardModifiers modifiers, bool takesDe
 {
     if (isNumberKey(key, modifiers) || (takesDecimals && key == Qt::Key_Period))
         return NumberKeyUse::Keep;
+    // With Ctrl or Alt held a key is a shortcut (select all, copy, paste, a
+    // menu), not typing.
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return NumberKeyUse::Ignore;
     return typesNothing(key) ? NumberKeyUse::Ignore : NumberKeyUse::Refuse;
 }
