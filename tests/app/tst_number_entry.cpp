@@ -15,6 +15,7 @@ private Q_SLOTS:
     void mainFullStopTypesADecimal();
     void releasedKeys_data();
     void releasedKeys();
+    void shortcutLetGoAfterCtrl();
 };
 
 void TestNumberEntry::digitsAndPadPointPass()
@@ -107,6 +108,27 @@ void TestNumberEntry::releasedKeys()
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(edit.text(), QStringLiteral("42"));
     }
+}
+
+// Ctrl+A with Ctrl let go first: the A comes up without the modifier, and
+// is still the shortcut it was pressed as.
+void TestNumberEntry::shortcutLetGoAfterCtrl()
+{
+    RecordingMessages boxes;
+    QLineEdit edit;
+    guardNumberEntry(&edit, NumberEntryKind::Decimal);
+    edit.show();
+    edit.setText(QStringLiteral("12.5"));
+    QTest::keyPress(&edit, Qt::Key_Control);
+    QTest::keyPress(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(&edit, Qt::Key_Control);
+    QTest::keyRelease(&edit, Qt::Key_A);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(edit.selectedText(), QStringLiteral("12.5"));
+
+    // A letter typed afterwards is refused as before.
+    QTest::keyClick(&edit, Qt::Key_A);
+    QCOMPARE(boxes.shown, QStringList({QStringLiteral("information: 请输入数字")}));
 }
 
 QTEST_MAIN(TestNumberEntry)

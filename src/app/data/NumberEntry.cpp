@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 
 namespace {
 
@@ -16,9 +17,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyRelease) {
+        // A shortcut's key may be let go after Ctrl is: whether it was a
+        // shortcut is known when it is pressed.
+        if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (!key->isAutoRepeat()
+            if (key->modifiers() & ShortcutModifiers)
+                m_shortcutKeys.insert(key->key());
+        } else if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool shortcut = m_shortcutKeys.remove(key->key());
+            if (!key->isAutoRepeat() && !shortcut
                 && numberKeyUse(key->key(), key->modifiers(), m_kind == NumberEntryKind::Decimal)
                        == NumberKeyUse::Refuse) {
                 messages().information(QStringLiteral("请输入数字"));
@@ -29,7 +37,10 @@ protected:
     }
 
 private:
+    static constexpr Qt::KeyboardModifiers ShortcutModifiers{Qt::ControlModifier | Qt::AltModifier
+                                                             | Qt::MetaModifier};
     NumberEntryKind m_kind;
+    QSet<int> m_shortcutKeys;
 };
 
 } // namespace
