@@ -153,6 +153,8 @@ const std::vector<IndexDef> &schemaIndexes()
         {"IX_Payment_Order", "Payment", "P_O_ID"},
         {"IX_Logs_UserDate", "Logs", "L_E_ID, L_DATE"},
         {"IX_Logs_Date", "Logs", "L_DATE"},
+        // One employee's log rows in key order, a window at a time.
+        {"IX_Logs_UserKey", "Logs", "L_E_ID, L_ID"},
         {"IX_ProductSeries_Sort", "ProductSeries", "PST_ID"},
         {"IX_Products_Series", "Products", "PSE_ID"},
         {"IX_ProductSpec_Product", "ProductSpec", "P_ID"},

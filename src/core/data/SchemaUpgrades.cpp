@@ -79,11 +79,19 @@ void keepStockFigure(Database &db)
     Query(db, QStringLiteral("CREATE INDEX IX_ProductSpec_Indicate ON ProductSpec (PSC_INDICATE)")).exec();
 }
 
+// The operation log window reads one employee's rows a window at a time in
+// key order; through this index it reads just that window.
+void indexLogsByUserInKeyOrder(Database &db)
+{
+    Query(db, QStringLiteral("CREATE INDEX IX_Logs_UserKey ON Logs (L_E_ID, L_ID)")).exec();
+}
+
 constexpr SchemaUpgrade Steps[] = {
     {2, addRowVersions},
     {3, storeMoneyExactly},
     {4, indexLookups},
     {5, keepStockFigure},
+    {6, indexLogsByUserInKeyOrder},
 };
 
 constexpr bool consecutive()
