@@ -17,6 +17,7 @@ void LogTableModel::setFilter(const Admin::LogFilter &filter)
     m_rows.clear();
     m_texts.clear();
     m_atEnd = false;
+    m_windowRows = WindowRows;
     endResetModel();
     fetchMore();
 }
@@ -80,12 +81,14 @@ void LogTableModel::fetchMore(const QModelIndex &parent)
         return;
     const qint64 after = m_rows.isEmpty() ? 0 : m_rows.last().id;
     QList<Admin::LogRow> page;
-    if (!guarded([&] { page = Admin::readLogPage(m_db, m_filter, after, WindowRows); })) {
+    const int limit = m_windowRows;
+    if (!guarded([&] { page = Admin::readLogPage(m_db, m_filter, after, limit); })) {
         // Asking again on every scroll would only repeat the error box.
         m_atEnd = true;
         return;
     }
-    m_atEnd = page.size() < WindowRows;
+    m_atEnd = page.size() < limit;
+    m_windowRows = nextWindowRows(limit);
     if (page.isEmpty())
         return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + page.size()) - 1);

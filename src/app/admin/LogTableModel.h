@@ -11,12 +11,18 @@ class Database;
 // 操作状态. Rows arrive a window at a time as the grid scrolls towards its
 // end (canFetchMore / fetchMore), so a log of a million rows opens as fast
 // as one of a hundred; what was read stays, compactly, for scrolling back.
+// Each window is twice the one before, up to a limit: a user dragging
+// towards the end of a long log gets there in a few dozen reads, not
+// thousands, while the first screenful still comes at once.
 class LogTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
     static constexpr int WindowRows = 256;
+    static constexpr int LargestWindowRows = 65536;
+    // The window read after one of `rows` rows.
+    static int nextWindowRows(int rows) { return qMin(rows * 2, LargestWindowRows); }
 
     explicit LogTableModel(Database &db, QObject *parent = nullptr);
 
@@ -54,4 +60,5 @@ private:
     QList<Row> m_rows;
     QSet<QString> m_texts;
     bool m_atEnd = true;
+    int m_windowRows = WindowRows;
 };
