@@ -65,7 +65,8 @@ const QString PageSql = QStringLiteral(
     "SELECT L.L_ID, E.E_NAME, L.L_DATE, L.L_OPERATE FROM Logs L CROSS JOIN Employees E "
     "WHERE E.E_ID=L.L_E_ID AND E.E_EXIST=0 AND L.L_ID>:after%1 ORDER BY L.L_ID LIMIT :limit");
 const QString SearchCondition = QStringLiteral(
-    " AND L.L_DATE BETWEEN :from AND :to AND (E.E_NAME LIKE :text ESCAPE '!' OR L.L_OPERATE LIKE :text ESCAPE '!')");
+    " AND L.L_DATE BETWEEN :from AND :to AND (L.L_E_ID IN (SELECT E_ID FROM Employees WHERE E_NAME LIKE :text ESCAPE '!')"
+    " OR LOWER(L.L_OPERATE) LIKE :lowered ESCAPE '!')");
 
 struct Bare
 {
@@ -79,10 +80,14 @@ Bare bareWindow(Database &db, qint64 after, int limit, const QDateTime *from = n
     q.bind(QStringLiteral(":after"), after).bind(QStringLiteral(":limit"), limit);
     if (from)
         q.bind(QStringLiteral(":from"), *from).bind(QStringLiteral(":to"), *to)
-            .bind(QStringLiteral(":text"), QLatin1Char('%') + RareText + QLatin1Char('%'));
+            .bind(QStringLiteral(":text"), QLatin1Char('%') + RareText + QLatin1Char('%'))
+            .bind(QStringLiteral(":lowered"), QLatin1Char('%') + RareText.toLower() + QLatin1Char('%'));
     q.exec();
     Bare b;
     while (q.next()) {
+        // The values as the driver delivers them, nothing made of them.
+        for (int c = 1; c < 4; ++c)
+            q.value(c);
         ++b.rows;
         b.lastId = q.value(0).toLongLong();
     }
