@@ -64,9 +64,11 @@ void fill(Database &db, int rows)
 const QString PageSql = QStringLiteral(
     "SELECT L.L_ID, E.E_NAME, L.L_DATE, L.L_OPERATE FROM Logs L CROSS JOIN Employees E "
     "WHERE E.E_ID=L.L_E_ID AND E.E_EXIST=0 AND L.L_ID>:after%1 ORDER BY L.L_ID LIMIT :limit");
-const QString SearchCondition = QStringLiteral(
-    " AND L.L_DATE BETWEEN :from AND :to AND (L.L_E_ID IN (SELECT E_ID FROM Employees WHERE E_NAME LIKE :text ESCAPE '!')"
-    " OR LOWER(L.L_OPERATE) LIKE :lowered ESCAPE '!')");
+const QString SearchSql = QStringLiteral(
+    "SELECT L.L_ID, E.E_NAME, L.L_DATE, L.L_OPERATE FROM Logs L CROSS JOIN Employees E "
+    "WHERE E.E_ID=L.L_E_ID AND E.E_EXIST=0 AND L.L_DATE BETWEEN :from AND :to "
+    "AND (L.L_E_ID IN (SELECT E_ID FROM Employees WHERE E_NAME LIKE :text ESCAPE '!') "
+    "OR LOWER(L.L_OPERATE) LIKE :lowered ESCAPE '!') ORDER BY L.L_DATE, L.L_ID LIMIT :limit");
 
 struct Bare
 {
@@ -76,8 +78,10 @@ struct Bare
 
 Bare bareWindow(Database &db, qint64 after, int limit, const QDateTime *from = nullptr, const QDateTime *to = nullptr)
 {
-    Query q(db, PageSql.arg(from ? SearchCondition : QString()));
-    q.bind(QStringLiteral(":after"), after).bind(QStringLiteral(":limit"), limit);
+    Query q(db, from ? SearchSql : PageSql.arg(QString()));
+    q.bind(QStringLiteral(":limit"), limit);
+    if (!from)
+        q.bind(QStringLiteral(":after"), after);
     if (from)
         q.bind(QStringLiteral(":from"), *from).bind(QStringLiteral(":to"), *to)
             .bind(QStringLiteral(":text"), QLatin1Char('%') + RareText + QLatin1Char('%'))

@@ -117,8 +117,9 @@ void TestOperationLog::filters_data()
     QTest::newRow("one employee by key, not by name")
         << one << QString() << 1 << QString() << QStringList{"z-before", "z-start"};
     QTest::newRow("the namesake") << one << QString() << 5 << QString() << QStringList{"z2-other"};
+    // A search lists in order of time.
     QTest::newRow("period, To's time of day included and nothing later")
-        << search << QString() << 0 << QString() << QStringList{"z-start", "l-张三看过", "w-end", "z2-other"};
+        << search << QString() << 0 << QString() << QStringList{"z-start", "l-张三看过", "z2-other", "w-end"};
     QTest::newRow("text in a name or an operation, inside the period only")
         << search << QString() << 0 << QStringLiteral("张三") << QStringList{"z-start", "l-张三看过", "z2-other"};
     QTest::newRow("text in an operation, letter case ignored")
@@ -141,22 +142,32 @@ void TestOperationLog::filters()
     filter.from = at(16, 0, 0);
     filter.to = at(16, 16, 6, 54);
     filter.text = text;
-    QCOMPARE(operations(readLogPage(f.db, filter, 0, 100)), expected);
+    QCOMPARE(operations(readLogPage(f.db, filter, nullptr, 100)), expected);
     QCOMPARE(operations(readWholeLog(f.db, filter)), expected);
 }
 
 void TestOperationLog::windowsFollowOneAnother()
 {
     LogFixture f;
-    const QList<LogRow> first = readLogPage(f.db, LogFilter::all(), 0, 3);
+    const QList<LogRow> first = readLogPage(f.db, LogFilter::all(), nullptr, 3);
     QCOMPARE(operations(first), QStringList({"z-before", "z-start", "l-张三看过"}));
     QCOMPARE(first[2].employee, QStringLiteral("李四"));
     QCOMPARE(first[2].at, at(16, 10, 0));
-    const QList<LogRow> second = readLogPage(f.db, LogFilter::all(), first.last().id, 3);
+    const QList<LogRow> second = readLogPage(f.db, LogFilter::all(), &first.last(), 3);
     QCOMPARE(operations(second), QStringList({"w-end", "w-after", "z2-other"}));
-    const QList<LogRow> last = readLogPage(f.db, LogFilter::all(), second.last().id, 3);
+    const QList<LogRow> last = readLogPage(f.db, LogFilter::all(), &second.last(), 3);
     QCOMPARE(operations(last), QStringList({"l-张三 later"}));
-    QVERIFY(readLogPage(f.db, LogFilter::all(), last.last().id, 3).isEmpty());
+    QVERIFY(readLogPage(f.db, LogFilter::all(), &last.last(), 3).isEmpty());
+
+    // A search goes on in order of time, rows of one second in key order.
+    const LogFilter period = LogFilter::search(at(15, 0, 0), at(17, 23, 0), QString());
+    addLog(f.db, f.wang, at(16, 10, 0), QStringLiteral("w-same-second"));
+    QStringList seen;
+    for (QList<LogRow> page = readLogPage(f.db, period, nullptr, 2); !page.isEmpty();
+         page = readLogPage(f.db, period, &page.last(), 2))
+        seen += operations(page);
+    QCOMPARE(seen, QStringList({"z-before", "z-start", "l-张三看过", "w-same-second", "z2-other", "w-end", "w-after",
+                                "l-张三 later"}));
 }
 
 void TestOperationLog::textIsMatchedLiterally()
@@ -166,7 +177,7 @@ void TestOperationLog::textIsMatchedLiterally()
     addLog(f.db, f.zhang, at(16, 2, 0), QStringLiteral("1000 done"));
     addLog(f.db, f.zhang, at(16, 3, 0), QStringLiteral("it's a_b"));
     const auto found = [&](const QString &text) {
-        return operations(readLogPage(f.db, LogFilter::search(at(16, 0, 0), at(16, 23, 0), text), 0, 100));
+        return operations(readLogPage(f.db, LogFilter::search(at(16, 0, 0), at(16, 23, 0), text), nullptr, 100));
     };
     QCOMPARE(found(QStringLiteral("0%")), QStringList{"100% done"});
     QCOMPARE(found(QStringLiteral("'s a_")), QStringList{"it's a_b"});
@@ -176,7 +187,7 @@ void TestOperationLog::textIsMatchedLiterally()
 void TestOperationLog::deleteTellsWhetherARowWent()
 {
     LogFixture f;
-    const QList<LogRow> rows = readLogPage(f.db, LogFilter::all(), 0, 100);
+    const QList<LogRow> rows = readLogPage(f.db, LogFilter::all(), nullptr, 100);
     QVERIFY(deleteLogRow(f.db, rows[1].id));
     QVERIFY(!deleteLogRow(f.db, rows[1].id));
     QVERIFY(!deleteLogRow(f.db, 0));

@@ -3,6 +3,8 @@
 #include "data/CellTable.h"
 #include "shell/Guard.h"
 
+#include <optional>
+
 LogTableModel::LogTableModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 QStringList LogTableModel::headers()
@@ -79,10 +81,12 @@ void LogTableModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_atEnd)
         return;
-    const qint64 after = m_rows.isEmpty() ? 0 : m_rows.last().id;
+    std::optional<Admin::LogRow> after;
+    if (!m_rows.isEmpty())
+        after = Admin::LogRow{m_rows.last().id, {}, m_rows.last().at, {}};
     QList<Admin::LogRow> page;
     const int limit = m_windowRows;
-    if (!guarded([&] { page = Admin::readLogPage(m_db, m_filter, after, limit); })) {
+    if (!guarded([&] { page = Admin::readLogPage(m_db, m_filter, after ? &*after : nullptr, limit); })) {
         // Asking again on every scroll would only repeat the error box.
         m_atEnd = true;
         return;

@@ -22,13 +22,16 @@ bool searchesText(const LogFilter &filter)
     return filter.kind == LogFilter::Kind::Search && !filter.text.isEmpty();
 }
 
-QString pageStatement(const LogFilter &filter)
+QString pageStatement(const LogFilter &filter, bool continued)
 {
+    const bool byTime = filter.kind == LogFilter::Kind::Search;
     // CROSS JOIN keeps SQLite walking the log in key order and stopping when
     // the window is full, instead of starting from the employees and sorting
     // all their rows; PostgreSQL plans it as the inner join it is.
     QString sql = QStringLiteral("SELECT L.L_ID, E.E_NAME, L.L_DATE, L.L_OPERATE FROM Logs L CROSS JOIN Employees E "
-                                 "WHERE E.E_ID=L.L_E_ID AND E.E_EXIST=0 AND L.L_ID>:after");
+                                 "WHERE E.E_ID=L.L_E_ID AND E.E_EXIST=0");
+    if (continued)
+        sql += byTime ? QStringLiteral(" AND (L.L_DATE, L.L_ID) > (:after_at, :after)") : QStringLiteral(" AND L.L_ID>:after");
     switch (filter.kind) {
     case LogFilter::Kind::All:
         break;
@@ -50,15 +53,21 @@ QString pageStatement(const LogFilter &filter)
                                   " OR LOWER(L.L_OPERATE) LIKE :lowered ESCAPE '!')");
         break;
     }
-    return sql + QStringLiteral(" ORDER BY L.L_ID LIMIT :limit");
+    return sql + (byTime ? QStringLiteral(" ORDER BY L.L_DATE, L.L_ID LIMIT :limit")
+                         : QStringLiteral(" ORDER BY L.L_ID LIMIT :limit"));
 }
 
 } // namespace
 
-QList<LogRow> readLogPage(Database &db, const LogFilter &filter, qint64 afterId, int limit)
+QList<LogRow> readLogPage(Database &db, const LogFilter &filter, const LogRow *after, int limit)
 {
-    Query q(db, pageStatement(filter));
-    q.bind(QStringLiteral(":after"), afterId).bind(QStringLiteral(":limit"), limit);
+    Query q(db, pageStatement(filter, after != nullptr));
+    q.bind(QStringLiteral(":limit"), limit);
+    if (after) {
+        q.bind(QStringLiteral(":after"), after->id);
+        if (filter.kind == LogFilter::Kind::Search)
+            q.bind(QStringLiteral(":after_at"), after->at);
+    }
     switch (filter.kind) {
     case LogFilter::Kind::All:
         break;
@@ -88,17 +97,15 @@ QList<LogRow> readWholeLog(Database &db, const LogFilter &filter, JobContext *jo
 {
     constexpr int Window = 5000;
     QList<LogRow> rows;
-    qint64 after = 0;
     for (;;) {
         if (job)
             job->checkCancelled();
-        const QList<LogRow> page = readLogPage(db, filter, after, Window);
+        const QList<LogRow> page = readLogPage(db, filter, rows.isEmpty() ? nullptr : &rows.last(), Window);
         rows += page;
         if (job)
             job->setProgress(rows.size(), 0);
         if (page.size() < Window)
             return rows;
-        after = page.last().id;
     }
 }
 

@@ -46,11 +46,13 @@ struct LogRow
     QString operation;
 };
 
-// The log is read a window at a time, in key order: the rows after the key
-// `afterId` (0 for the start), at most `limit` of them. Each window is found
-// through the key, so reading the last one of a million rows costs what the
-// first does.
-QList<LogRow> readLogPage(Database &db, const LogFilter &filter, qint64 afterId, int limit);
+// The log is read a window at a time: the rows after the row `after`
+// (nullptr for the start), at most `limit` of them. Each window is found
+// through an index from where the last one ended, so reading the last one
+// of a million rows costs what the first does. Rows come in key order; a
+// search's in order of time (then key), so that a short period late in the
+// log is found at once.
+QList<LogRow> readLogPage(Database &db, const LogFilter &filter, const LogRow *after, int limit);
 
 // Every row the filter lists, window by window; with a job, cancellable and
 // reporting the rows read.
