@@ -76,7 +76,8 @@ struct Bare
     qint64 lastId = 0;
 };
 
-Bare bareWindow(Database &db, qint64 after, int limit, const QDateTime *from = nullptr, const QDateTime *to = nullptr)
+Bare bareWindow(Database &db, qint64 after, int limit, const QDateTime *from = nullptr, const QDateTime *to = nullptr,
+                const QString &text = RareText)
 {
     Query q(db, from ? SearchSql : PageSql.arg(QString()));
     q.bind(QStringLiteral(":limit"), limit);
@@ -84,8 +85,8 @@ Bare bareWindow(Database &db, qint64 after, int limit, const QDateTime *from = n
         q.bind(QStringLiteral(":after"), after);
     if (from)
         q.bind(QStringLiteral(":from"), *from).bind(QStringLiteral(":to"), *to)
-            .bind(QStringLiteral(":text"), QLatin1Char('%') + RareText + QLatin1Char('%'))
-            .bind(QStringLiteral(":lowered"), QLatin1Char('%') + RareText.toLower() + QLatin1Char('%'));
+            .bind(QStringLiteral(":text"), QLatin1Char('%') + text + QLatin1Char('%'))
+            .bind(QStringLiteral(":lowered"), QLatin1Char('%') + text.toLower() + QLatin1Char('%'));
     q.exec();
     Bare b;
     while (q.next()) {
@@ -122,7 +123,7 @@ double msOf(const std::function<void()> &action, bool withEvents)
 
 void report(const char *engine, const char *what, double window, double bare, const QString &note)
 {
-    std::printf("%-9s %-20s window %9.1f ms   bare statements %9.1f ms   ratio %6.1f   %s\n", engine, what, window,
+    std::printf("%-9s %-22s window %9.1f ms   bare statements %9.1f ms   ratio %6.1f   %s\n", engine, what, window,
                 bare, bare > 0 ? window / bare : 0.0, qPrintable(note));
 }
 
@@ -189,7 +190,7 @@ void measure(const char *engine, int rows)
         while (all.next()) {
         }
     }, false);
-    std::printf("%-9s %-20s (one statement reading every row: %.1f ms)\n", engine, "", allRows);
+    std::printf("%-9s %-22s (one statement reading every row: %.1f ms)\n", engine, "", allRows);
 
     // Searching a text over the whole period: the first window of matches.
     const QDateTime from = LogStart;
@@ -202,6 +203,17 @@ void measure(const char *engine, int rows)
     const double searchBare = msOf([&] { found = bareWindow(db, 0, LogTableModel::WindowRows, &from, &to); }, false);
     report(engine, "search a rare text", search, searchBare,
            QStringLiteral("%1 rows found, %2 bare").arg(model->rowCount()).arg(found.rows));
+
+    // A text most rows hold, over the last month of the log.
+    const QString common = QStringLiteral("帐簿");
+    const QDateTime monthAgo = to.addDays(-30);
+    form->FromDate->setValue(monthAgo);
+    form->Edit1->setText(common);
+    const double searchCommon = msOf([&] { form->SpeedButton1->click(); }, true);
+    const double searchCommonBare =
+        msOf([&] { found = bareWindow(db, 0, LogTableModel::WindowRows, &monthAgo, &to, common); }, false);
+    report(engine, "search the last month", searchCommon, searchCommonBare,
+           QStringLiteral("%1 rows on show, %2 bare").arg(model->rowCount()).arg(found.rows));
 
     // One employee from the tree: the window of that employee's rows.
     QTreeWidgetItem *employee = form->RzTreeView1->topLevelItem(0)->child(1)->child(3);
