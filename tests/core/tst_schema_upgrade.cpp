@@ -341,6 +341,12 @@ void TestSchemaUpgrade::lookupsOfVersionOneUseTheNewIndexes_data()
     QTest::newRow("memos of a user")
         << QStringLiteral("SELECT SY_ID FROM Remind WHERE SY_E_ID=:key")
         << QVariant(2) << QStringList{QStringLiteral("IX_Remind_Owner")};
+    QTest::newRow("log window of a user")
+        << QStringLiteral("SELECT L_ID FROM Logs WHERE L_E_ID=:key AND L_ID>0 ORDER BY L_ID LIMIT 200")
+        << QVariant(2) << QStringList{QStringLiteral("IX_Logs_UserKey")};
+    QTest::newRow("log window of a search")
+        << QStringLiteral("SELECT L_ID FROM Logs WHERE L_DATE >= :key ORDER BY L_DATE, L_ID LIMIT 200")
+        << QVariant(QStringLiteral("2026-01-01 00:00:00.000")) << QStringList{QStringLiteral("IX_Logs_DateKey")};
 }
 
 void TestSchemaUpgrade::lookupsOfVersionOneUseTheNewIndexes()

@@ -47,6 +47,20 @@ void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplat
     preview.exec();
 }
 
+void showTableReport(QWidget *parent, std::shared_ptr<const TableSource> records, const ReportTemplate &layout)
+{
+    auto cells = std::make_shared<ColumnRange>(std::move(records), 0, layout.cellCount());
+    if (presenter()) {
+        GridReport report{layout, {}};
+        for (int r = 0; r < cells->rowCount(); ++r)
+            report.rows << cells->rowTexts(r);
+        presenter()(report);
+        return;
+    }
+    ReportPreviewDialog preview(PreparedReport(layout, std::move(cells)), parent);
+    preview.exec();
+}
+
 bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,
                            const ReportValueCallback &callback, QString *error)
 {

@@ -3,10 +3,12 @@
 #include "data/GridReport.h"
 
 #include <functional>
+#include <memory>
 
 class PreparedReport;
 class QWidget;
 class StringGrid;
+class TableSource;
 
 // Printing a list window's grid: the window's print button calls
 // showGridReport with its grid, the template it prints and its value
@@ -45,6 +47,10 @@ PreparedReport prepareGridReport(const StringGrid &grid, const ReportTemplate &l
 // Prepares the report and shows it in the modal preview.
 void showGridReport(QWidget *parent, const StringGrid &grid, const ReportTemplate &layout,
                     const ReportValueCallback &callback);
+
+// The same for records that are no grid's (a list read from the database):
+// record 0 holds the column titles, cell k prints column k - 1.
+void showTableReport(QWidget *parent, std::shared_ptr<const TableSource> records, const ReportTemplate &layout);
 
 // Prepares the report and writes its pages as PDF, without a window.
 bool renderGridReportToPdf(const QString &path, const StringGrid &grid, const ReportTemplate &layout,

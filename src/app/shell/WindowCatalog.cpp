@@ -1,5 +1,9 @@
 #include "shell/WindowCatalog.h"
 
+#include "admin/TPDAForm.h"
+#include "admin/TPOSFlashForm.h"
+#include "admin/TSetPassword.h"
+#include "admin/TSysForm.h"
 #include "books/TAccountRegForm.h"
 #include "masterdata/THumanForm.h"
 #include "masterdata/TProductForm.h"
@@ -26,7 +30,7 @@ const std::vector<ChildWindowKind> &childWindowKinds()
         {33, QStringLiteral("TotalProfitForm"), QStringLiteral("总利润分析"), QStringLiteral("TOTALGAIN"),
          QStringLiteral("登陆总利润分析"), {}},
         {41, QStringLiteral("SysForm"), QStringLiteral("日志管理"), QStringLiteral("SYSLOG"),
-         QStringLiteral("登陆日志管理"), {}},
+         QStringLiteral("登陆日志管理"), [](QWidget *parent) -> QWidget * { return new TSysForm(parent); }},
     };
     return kinds;
 }
@@ -35,11 +39,11 @@ const std::vector<DialogKind> &dialogKinds()
 {
     static const std::vector<DialogKind> kinds = {
         // The connection dialog is wired by the main window itself (it needs the settings store).
-        {QStringLiteral("Popedom"), QStringLiteral("登陆配置用户权限"), {}},
+        {QStringLiteral("Popedom"), QStringLiteral("登陆配置用户权限"), [](QWidget *parent) { TPOSFlashForm(parent).exec(); }},
         {QStringLiteral("Payout"), QStringLiteral("登陆费用支出管理"), {}},
         {QStringLiteral("ToolButton2"), QStringLiteral("登陆查看约定结款/付款"), {}},
-        {QStringLiteral("ToolButton7"), QStringLiteral("登陆个人助理"), {}},
-        {QStringLiteral("SetPass"), QString(), {}},
+        {QStringLiteral("ToolButton7"), QStringLiteral("登陆个人助理"), [](QWidget *parent) { TPDAForm(parent).exec(); }},
+        {QStringLiteral("SetPass"), QString(), [](QWidget *parent) { TSetPassword(parent).exec(); }},
         {QStringLiteral("ABOUT"), QString(), [](QWidget *parent) { TAboutForm(parent).exec(); }},
         {QStringLiteral("SHELP"), QString(), [](QWidget *parent) { THelpForm(parent).exec(); }},
         {QStringLiteral("ToolButton3"), QString(), [](QWidget *parent) { THelpForm(parent).exec(); }},

@@ -11,7 +11,7 @@ class Dialect;
 namespace Schema {
 
 // Raised by every upgrade step (SchemaUpgrades.cpp).
-constexpr int CurrentVersion = 5;
+constexpr int CurrentVersion = 6;
 
 // CREATE TABLE, CREATE INDEX and trigger statements in order, for one engine.
 QStringList createStatements(const Dialect &dialect);

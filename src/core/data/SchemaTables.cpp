@@ -153,6 +153,10 @@ const std::vector<IndexDef> &schemaIndexes()
         {"IX_Payment_Order", "Payment", "P_O_ID"},
         {"IX_Logs_UserDate", "Logs", "L_E_ID, L_DATE"},
         {"IX_Logs_Date", "Logs", "L_DATE"},
+        // The log window's windows: one employee's rows in key order, a
+        // search's in order of time.
+        {"IX_Logs_UserKey", "Logs", "L_E_ID, L_ID"},
+        {"IX_Logs_DateKey", "Logs", "L_DATE, L_ID"},
         {"IX_ProductSeries_Sort", "ProductSeries", "PST_ID"},
         {"IX_Products_Series", "Products", "PSE_ID"},
         {"IX_ProductSpec_Product", "ProductSpec", "P_ID"},

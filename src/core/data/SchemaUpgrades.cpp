@@ -79,11 +79,21 @@ void keepStockFigure(Database &db)
     Query(db, QStringLiteral("CREATE INDEX IX_ProductSpec_Indicate ON ProductSpec (PSC_INDICATE)")).exec();
 }
 
+// The operation log window reads a window at a time from where the last
+// one ended: one employee's rows in key order, a search's in order of time.
+// Through these indexes it reads just that window.
+void indexLogWindows(Database &db)
+{
+    Query(db, QStringLiteral("CREATE INDEX IX_Logs_UserKey ON Logs (L_E_ID, L_ID)")).exec();
+    Query(db, QStringLiteral("CREATE INDEX IX_Logs_DateKey ON Logs (L_DATE, L_ID)")).exec();
+}
+
 constexpr SchemaUpgrade Steps[] = {
     {2, addRowVersions},
     {3, storeMoneyExactly},
     {4, indexLookups},
     {5, keepStockFigure},
+    {6, indexLogWindows},
 };
 
 constexpr bool consecutive()
