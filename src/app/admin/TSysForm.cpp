@@ -7,6 +7,7 @@
 #include "data/CellTable.h"
 #include "data/GridReportPrint.h"
 #include "data/JobProgressDialog.h"
+#include "data/ListWindowFrame.h"
 #include "data/ReportTemplate.h"
 #include "data/TableSource.h"
 #include "shell/Guard.h"
@@ -14,15 +15,12 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -51,8 +49,11 @@ TSysForm::TSysForm(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("SysForm"));
     setWindowTitle(QStringLiteral("日志管理"));
 
-    RzTreeView1 = new QTreeWidget;
-    RzTreeView1->setHeaderHidden(true);
+    ListWindowFrame frame(this, QStringLiteral("用户列表"));
+    RzPageControl1 = frame.sideTabs();
+    RzTreeView1 = frame.tree();
+    ToolBar1 = frame.toolBar();
+
     FromDate = new DayPicker(QDateTime(PickerDay, FromTime));
     ToDate = new DayPicker(QDateTime(PickerDay, ToTime));
     Edit1 = new QLineEdit;
@@ -67,16 +68,12 @@ TSysForm::TSysForm(QWidget *parent) : QWidget(parent)
     auto *searchLayout = new QVBoxLayout(searchPage);
     searchLayout->addWidget(range);
     searchLayout->addStretch();
-    RzPageControl1 = new QTabWidget;
-    RzPageControl1->addTab(RzTreeView1, QStringLiteral("用户列表"));
-    RzPageControl1->addTab(searchPage, QStringLiteral("搜索"));
+    frame.setSearchPage(searchPage);
 
-    ToolBar1 = new QToolBar;
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolButton3 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("删除"));
-    ToolButton4 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("打印"));
-    ToolBar1->addSeparator();
-    ToolButton6 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+    ToolButton3 = frame.addTool(ListWindowFrame::Tool::Delete);
+    ToolButton4 = frame.addTool(ListWindowFrame::Tool::Print);
+    frame.addSeparator();
+    ToolButton6 = frame.addTool(ListWindowFrame::Tool::Close);
 
     m_model = new LogTableModel(DM().POSADOConn, this);
     RzStringGrid1 = new QTableView;
@@ -91,27 +88,12 @@ TSysForm::TSysForm(QWidget *parent) : QWidget(parent)
     const int widths[] = {40, 120, 150, 200};
     for (int c = 0; c < 4; ++c)
         RzStringGrid1->setColumnWidth(c, widths[c]);
-
-    auto *right = new QWidget;
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(ToolBar1);
-    rightLayout->addWidget(RzStringGrid1);
-    auto *splitter = new QSplitter;
-    splitter->setHandleWidth(7);
-    splitter->addWidget(RzPageControl1);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 800});
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    frame.setList(RzStringGrid1);
 
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, &TSysForm::RzTreeView1Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TSysForm::SpeedButton1Click);
     connect(ToolButton3, &QAction::triggered, this, &TSysForm::ToolButton3Click);
     connect(ToolButton4, &QAction::triggered, this, &TSysForm::ToolButton4Click);
-    connect(ToolButton6, &QAction::triggered, this, &QWidget::close);
     connect(RzStringGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (const qint64 id = m_model->rowId(current.row()))
