@@ -1,6 +1,7 @@
 #include "admin/TPOSFlashForm.h"
 
 #include "admin/ClerkScopes.h"
+#include "admin/StaffTree.h"
 #include "shell/DialogButtons.h"
 #include "shell/Guard.h"
 #include "shell/TDM.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int EmployeeIdRole = Qt::UserRole;
 constexpr int CodeRole = Qt::UserRole + 1;
 
 struct CheckGroup
@@ -96,17 +96,7 @@ void TPOSFlashForm::FormShow()
     QList<Admin::SexGroup> groups;
     if (!guarded([&] { groups = Admin::clerksBySex(DM().POSADOConn); }))
         return;
-    auto *root = new QTreeWidgetItem(RzTreeView1, {QStringLiteral("员工信息")});
-    root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
-    for (const Admin::SexGroup &group : groups) {
-        auto *sexNode = new QTreeWidgetItem(root, {group.sex});
-        sexNode->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        for (const Admin::StaffMember &member : group.members) {
-            auto *node = new QTreeWidgetItem(sexNode, {member.name});
-            node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-            node->setData(0, EmployeeIdRole, member.id);
-        }
-    }
+    fillStaffTree(RzTreeView1, groups);
     RzTreeView1->expandAll();
 }
 
@@ -121,7 +111,7 @@ QTreeWidgetItem *TPOSFlashForm::codeItem(const QString &code) const
 QTreeWidgetItem *TPOSFlashForm::clerkNode(qint64 employeeId) const
 {
     for (QTreeWidgetItemIterator it(RzTreeView1); *it; ++it)
-        if (levelOf(*it) == 2 && (*it)->data(0, EmployeeIdRole).toLongLong() == employeeId)
+        if (levelOf(*it) == 2 && (*it)->data(0, StaffTreeIdRole).toLongLong() == employeeId)
             return *it;
     return nullptr;
 }
@@ -154,7 +144,7 @@ void TPOSFlashForm::RzTreeView1Click()
     // The root and the sex nodes have no scope: everything unchecked.
     QString scope;
     if (levelOf(node) == 2
-        && !guarded([&] { scope = Admin::readClerkScope(DM().POSADOConn, node->data(0, EmployeeIdRole).toLongLong()); }))
+        && !guarded([&] { scope = Admin::readClerkScope(DM().POSADOConn, node->data(0, StaffTreeIdRole).toLongLong()); }))
         return;
     showCodes(Admin::grantedCodes(scope));
 }
@@ -166,7 +156,7 @@ void TPOSFlashForm::SpeedButton1Click()
         return;
     bool saved = false;
     if (!guarded([&] {
-            saved = Admin::saveScope(DM().POSADOConn, node->data(0, EmployeeIdRole).toLongLong(),
+            saved = Admin::saveScope(DM().POSADOConn, node->data(0, StaffTreeIdRole).toLongLong(),
                                      Admin::composeScope(checkedCodes()));
         }))
         return;

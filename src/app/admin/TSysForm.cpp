@@ -3,6 +3,7 @@
 #include "admin/DayPicker.h"
 #include "admin/LogTableModel.h"
 #include "admin/StaffBySex.h"
+#include "admin/StaffTree.h"
 #include "data/BackgroundJob.h"
 #include "data/CellTable.h"
 #include "data/GridReportPrint.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int EmployeeIdRole = Qt::UserRole;
 
 // Where the pickers start, each with the time of day it keeps when another
 // day is picked.
@@ -109,17 +109,7 @@ void TSysForm::buildTree()
     QList<Admin::SexGroup> groups;
     if (!guarded([&] { groups = Admin::staffBySex(DM().POSADOConn); }))
         return;
-    auto *root = new QTreeWidgetItem(RzTreeView1, {QStringLiteral("员工信息")});
-    root->setIcon(0, style()->standardIcon(QStyle::SP_DirHomeIcon));
-    for (const Admin::SexGroup &group : groups) {
-        auto *sexNode = new QTreeWidgetItem(root, {group.sex});
-        sexNode->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
-        for (const Admin::StaffMember &member : group.members) {
-            auto *node = new QTreeWidgetItem(sexNode, {member.name});
-            node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
-            node->setData(0, EmployeeIdRole, member.id);
-        }
-    }
+    fillStaffTree(RzTreeView1, groups);
 }
 
 void TSysForm::RzTreeView1Click()
@@ -129,7 +119,7 @@ void TSysForm::RzTreeView1Click()
     if (node && levelOf(node) == 1)
         filter = Admin::LogFilter::ofSex(node->text(0));
     else if (node && levelOf(node) == 2)
-        filter = Admin::LogFilter::ofEmployee(node->data(0, EmployeeIdRole).toLongLong());
+        filter = Admin::LogFilter::ofEmployee(node->data(0, StaffTreeIdRole).toLongLong());
     m_model->setFilter(filter);
 }
 
