@@ -6,7 +6,13 @@ namespace Analysis {
 
 QString serialKey(const QString &serial)
 {
-    return serial.toCaseFolded();
+    // Numbers are mostly upper-case ASCII already: those are their own key,
+    // without a copy.
+    for (const QChar c : serial) {
+        if ((c >= u'a' && c <= u'z') || c.unicode() > 0x7F)
+            return serial.toUpper();
+    }
+    return serial;
 }
 
 void LotBook::addPurchase(const LinePlace &place, const QString &serial, Money price, double agio, qint64 quantity)

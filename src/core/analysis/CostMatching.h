@@ -15,7 +15,8 @@
 // the order the matching needs (see TradeStream.h).
 namespace Analysis {
 
-// A bill number as the database compares it: letter case ignored.
+// A bill number as the database compares it: letter case ignored (the
+// upper-case form).
 QString serialKey(const QString &serial);
 
 // The position of a line in the order of its kind: bill date (wall-clock

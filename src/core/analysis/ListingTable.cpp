@@ -141,6 +141,8 @@ ListingResult runListing(Database &db, ListingKind kind, const ListingFilter &fi
         // The discount of a line reads the same on each of its rows.
         double lastAgio = -1;
         QString agioText;
+        QDate lastDay;
+        QDateTime dayCell;
         const ProfitListing listing = listSalesProfit(db, filter, [&](const ProfitRow &row) {
             const int r = writer.add();
             cells.setNumber(0, r, row.specId);
@@ -159,7 +161,11 @@ ListingResult runListing(Database &db, ListingKind kind, const ListingFilter &fi
             cells.setMoney(12, r, row.profit);
             cells.setText(13, r, row.handler);
             cells.setText(14, r, row.customer);
-            cells.setDateTime(15, r, row.saleDate);
+            if (row.saleDate != lastDay) {
+                lastDay = row.saleDate;
+                dayCell = QDateTime(row.saleDate, QTime(0, 0), Qt::UTC);
+            }
+            cells.setDateTime(15, r, dayCell);
         }, job);
         result.statements = listing.statements;
         result.rows = writer.rows();

@@ -77,6 +77,12 @@ qint64 wallClockMsecs(const QVariant &value)
            dt.time().msecsSinceStartOfDay();
 }
 
+QDate dayOfWallClockMsecs(qint64 msecs)
+{
+    const qint64 day = msecs >= 0 ? msecs / MsecsPerDay : -((-msecs + MsecsPerDay - 1) / MsecsPerDay);
+    return QDate::fromJulianDay(QDate(1970, 1, 1).toJulianDay() + day);
+}
+
 QDateTime fromWallClockMsecs(qint64 msecs)
 {
     const qint64 day = msecs >= 0 ? msecs / MsecsPerDay : -((-msecs + MsecsPerDay - 1) / MsecsPerDay);

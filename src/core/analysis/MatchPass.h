@@ -63,5 +63,6 @@ int runMatchPass(Database &db, const PassSelection &selection, const MatchedLine
 // Wall-clock milliseconds of a bill date as the driver gives it.
 qint64 wallClockMsecs(const QVariant &value);
 QDateTime fromWallClockMsecs(qint64 msecs);
+QDate dayOfWallClockMsecs(qint64 msecs);
 
 } // namespace Analysis

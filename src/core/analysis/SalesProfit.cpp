@@ -84,7 +84,7 @@ ProfitListing listSalesProfit(Database &db, const ListingFilter &filter, const P
             row.handler = names.employees.value(line.handlerId);
             row.customer = names.customers.value(line.customerId);
             // The date alone: the listing shows the day of the sale.
-            row.saleDate = QDateTime(fromWallClockMsecs(line.place.date).date(), QTime(0, 0));
+            row.saleDate = dayOfWallClockMsecs(line.place.date);
             for (const MatchPiece &piece : matched.pieces) {
                 row.lotPrice = piece.lot->unitPrice;
                 row.units = piece.units;

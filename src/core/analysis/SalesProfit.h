@@ -3,6 +3,7 @@
 #include "analysis/ListingFilter.h"
 #include "data/Money.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -41,7 +42,7 @@ struct ProfitRow
     Money profit;           // (discounted sale price − lot price) × units
     QString handler;
     QString customer;
-    QDateTime saleDate;
+    QDate saleDate; // the day of the sale, as the listing shows it
 };
 
 struct ProfitListing
