@@ -112,6 +112,25 @@ public:
         scheduleFlush();
     }
 
+    // Header and data rows at once, the view told once.
+    void replaceAll(const GridSnapshot &table)
+    {
+        m_reshaping = true;
+        beginResetModel();
+        m_cells = table.cells();
+        m_cells.setColCount(qMax(1, table.colCount()));
+        m_cells.setRowCount(qMax(1, m_cells.rowCount()));
+        m_header = table.header();
+        m_header.resize(m_cells.colCount());
+        endResetModel();
+        m_reshaping = false;
+        m_headerDirty = true;
+        if (m_fixed)
+            m_rowHeaderDirty = true;
+        m_dataDirty = true;
+        scheduleFlush();
+    }
+
     void setFixed(bool fixed)
     {
         if (fixed == m_fixed)
@@ -357,6 +376,14 @@ CellType StringGrid::cellType(int col, int row) const
     if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return CellType::Empty;
     return m_model->type(col, row);
+}
+
+void StringGrid::setTable(const GridSnapshot &table)
+{
+    selectionModel()->clear();
+    m_model->replaceAll(table);
+    if (isSortable())
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void StringGrid::setCell(int col, int row, const QString &text)

@@ -58,6 +58,11 @@ public:
     // An invalid date-time empties the cell.
     void setDateTime(int col, int row, const QDateTime &value);
 
+    // Replaces the whole grid with a table made elsewhere (a listing built
+    // on a worker thread, say): its header row and its cells, shared rather
+    // than copied.
+    void setTable(const GridSnapshot &table);
+
     // Widths in pixels; 64 until set. Widths may be set before the columns exist.
     // A column is shown wider when its header or first rows' texts need it.
     int colWidth(int col) const;

@@ -4,6 +4,7 @@
 #include "admin/TPOSFlashForm.h"
 #include "admin/TSetPassword.h"
 #include "admin/TSysForm.h"
+#include "analysis/TPAnalyseForm.h"
 #include "books/TAccountRegForm.h"
 #include "masterdata/THumanForm.h"
 #include "masterdata/TProductForm.h"
@@ -24,7 +25,7 @@ const std::vector<ChildWindowKind> &childWindowKinds()
         {22, QStringLiteral("FinanceForm"), QStringLiteral("帐款明细"), QStringLiteral("FINANCE"),
          QStringLiteral("登陆查看帐款明细"), {}},
         {31, QStringLiteral("PAnalyseForm"), QStringLiteral("产品分析"), QStringLiteral("PGAIN"),
-         QStringLiteral("登陆产品分析"), {}},
+         QStringLiteral("登陆产品分析"), [](QWidget *parent) -> QWidget * { return new TPAnalyseForm(parent); }},
         {32, QStringLiteral("BAnalyseForm"), QStringLiteral("业务分析"), QStringLiteral("EGRADE"),
          QStringLiteral("登陆业务分析查看"), {}},
         {33, QStringLiteral("TotalProfitForm"), QStringLiteral("总利润分析"), QStringLiteral("TOTALGAIN"),
