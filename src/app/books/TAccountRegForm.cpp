@@ -2,8 +2,10 @@
 
 #include "books/BookDeletion.h"
 #include "books/BookTexts.h"
+#include "books/LineGrid.h"
 #include "books/TBillForm.h"
 #include "data/GridReportPrint.h"
+#include "data/ListWindowFrame.h"
 #include "data/StringGrid.h"
 #include "shell/Guard.h"
 #include "shell/TDM.h"
@@ -13,15 +15,11 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,7 +29,6 @@ namespace {
 
 constexpr int SearchTab = 1;
 const QList<int> BillListWidths = {15, 100, 100, 100, 150, 150};
-const QList<int> LineWidths = {15, 30, 200, 100, 30, 30, 100, 150};
 
 // The pickers show the time of day they hold: the search compares it.
 QDateTimeEdit *makeDatePicker(const QDateTime &start)
@@ -56,9 +53,10 @@ TAccountRegForm::TAccountRegForm(QWidget *parent) : QWidget(parent), showModal([
 {
     setWindowTitle(QStringLiteral("帐簿明细"));
 
-    RzTreeView1 = new QTreeWidget;
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListWindowFrame frame(this, QStringLiteral("帐簿浏览"));
+    RzPageControl1 = frame.sideTabs();
+    RzTreeView1 = frame.tree();
+    ToolBar1 = frame.toolBar();
 
     ComboBox3 = new QComboBox;
     for (BillType book : searchBooks())
@@ -80,13 +78,8 @@ TAccountRegForm::TAccountRegForm(QWidget *parent) : QWidget(parent), showModal([
     searchLayout->addWidget(searchBox);
     searchLayout->addWidget(SpeedButton1, 0, Qt::AlignRight);
     searchLayout->addStretch();
+    frame.setSearchPage(searchPage);
 
-    RzPageControl1 = new QTabWidget;
-    RzPageControl1->addTab(RzTreeView1, QStringLiteral("帐簿浏览"));
-    RzPageControl1->addTab(searchPage, QStringLiteral("搜索"));
-
-    ToolBar1 = new QToolBar;
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(QStringLiteral("进货"));
     N2 = PopupMenu1->addAction(QStringLiteral("销售"));
@@ -94,38 +87,18 @@ TAccountRegForm::TAccountRegForm(QWidget *parent) : QWidget(parent), showModal([
     N3 = returns->menuAction();
     N4 = returns->addAction(QStringLiteral("客户退货"));
     N5 = returns->addAction(QStringLiteral("进货退货"));
-    ToolButton1 = new QToolButton;
-    ToolButton1->setText(QStringLiteral("新增"));
-    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    ToolButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolButton1->setMenu(PopupMenu1);
-    ToolButton1->setPopupMode(QToolButton::InstantPopup);
-    ToolBar1->addWidget(ToolButton1);
-    ToolButton2 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("编辑"));
-    ToolButton3 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("删除"));
-    ToolBar1->addSeparator();
-    ToolButton5 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("刷新"));
-    ToolButton6 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("打印"));
-    ToolBar1->addSeparator();
-    ToolButton10 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+    ToolButton1 = frame.addMenuTool(QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder, PopupMenu1);
+    const ListWindowFrame::RecordTools tools = frame.addRecordTools();
+    ToolButton2 = tools.edit;
+    ToolButton3 = tools.remove;
+    ToolButton5 = tools.refresh;
+    ToolButton6 = tools.print;
+    frame.addSeparator();
+    ToolButton10 = frame.addTool(ListWindowFrame::Tool::Close);
 
     RzStringGrid1 = new StringGrid;
     RzStringGrid1->setFixedColumn(true);
-
-    auto *right = new QWidget;
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(ToolBar1);
-    rightLayout->addWidget(RzStringGrid1);
-
-    auto *splitter = new QSplitter;
-    splitter->addWidget(RzPageControl1);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 800});
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    frame.setList(RzStringGrid1);
 
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, &TAccountRegForm::RzTreeView1Click);
     connect(RzPageControl1, &QTabWidget::currentChanged, this, &TAccountRegForm::RzPageControl1Change);
@@ -139,7 +112,6 @@ TAccountRegForm::TAccountRegForm(QWidget *parent) : QWidget(parent), showModal([
     connect(ToolButton3, &QAction::triggered, this, &TAccountRegForm::ToolButton3Click);
     connect(ToolButton5, &QAction::triggered, this, &TAccountRegForm::reloadBooks);
     connect(ToolButton6, &QAction::triggered, this, &TAccountRegForm::ToolButton6Click);
-    connect(ToolButton10, &QAction::triggered, this, &QWidget::close);
     connect(RzStringGrid1, &StringGrid::cellSelected, this, &TAccountRegForm::RzStringGrid1SelectCell);
     connect(RzStringGrid1, &StringGrid::cellDoubleClicked, this, &TAccountRegForm::RzStringGrid1DblClick);
 
@@ -202,12 +174,7 @@ void TAccountRegForm::showBills(BillType book, const std::optional<BillSearch> &
     m_viewBook = book;
     m_bills.clear();
     m_lines.clear();
-    clearGrid(RzStringGrid1);
-    RzStringGrid1->setColCount(int(BillListWidths.size()));
-    RzStringGrid1->setColWidths(BillListWidths);
-    const QStringList titles = billListTitles(book);
-    for (int c = 0; c < titles.size(); ++c)
-        RzStringGrid1->setCell(c + 1, 0, titles[c]);
+    resetGridColumns(*RzStringGrid1, BillListWidths, billListTitles(book));
     BillList list;
     if (!guarded([&] { list = listBills(DM().POSADOConn, book, search); }))
         return;
@@ -238,35 +205,11 @@ void TAccountRegForm::showLines(const QString &serial, BillType book)
     m_viewBook = book;
     m_bills.clear();
     m_lines.clear();
-    clearGrid(RzStringGrid1);
-    RzStringGrid1->setColCount(int(LineWidths.size()));
-    RzStringGrid1->setColWidths(LineWidths);
-    const QStringList titles = lineTitles(book);
-    for (int c = 0; c < titles.size(); ++c)
-        RzStringGrid1->setCell(c + 1, 0, titles[c]);
     LineList lines;
-    if (!guarded([&] { lines = linesOfNumber(DM().POSADOConn, serial, book); }))
-        return;
+    // A failed read leaves the titled, empty grid.
+    guarded([&] { lines = linesOfNumber(DM().POSADOConn, serial, book); });
     m_lines = lines.lines;
-    const int n = int(lines.lines.size());
-    RzStringGrid1->setRowCount(n + 2);
-    if (n == 0) {
-        RzStringGrid1->setSummaryRowCount(0);
-        return;
-    }
-    RzStringGrid1->setSummaryRowCount(1);
-    for (int r = 1; r <= n; ++r) {
-        const BillLine &line = lines.lines[r - 1];
-        RzStringGrid1->setNumber(1, r, line.row.id);
-        RzStringGrid1->setCell(2, r, line.productText());
-        RzStringGrid1->setMoney(3, r, line.price);
-        RzStringGrid1->setNumber(4, r, line.quantity);
-        RzStringGrid1->setCell(5, r, agioText(line.agio));
-        RzStringGrid1->setMoney(6, r, line.amount);
-        RzStringGrid1->setCell(7, r, line.partner);
-    }
-    RzStringGrid1->setCell(3, n + 1, linesSubtotalCaption());
-    RzStringGrid1->setMoney(6, n + 1, lines.subtotal);
+    showLineGrid(*RzStringGrid1, lines, book, LineProductText::Browser, EmptySubtotal::Hidden);
 }
 
 void TAccountRegForm::RzTreeView1Click()

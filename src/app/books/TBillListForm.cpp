@@ -2,6 +2,7 @@
 
 #include "books/BookTexts.h"
 #include "books/LineEntry.h"
+#include "books/LineGrid.h"
 #include "books/ProductChooserBox.h"
 #include "data/NumberEntry.h"
 #include "data/StringGrid.h"
@@ -23,9 +24,6 @@
 using namespace Books;
 
 namespace {
-
-constexpr int LineColumns = 8;
-const QList<int> LineWidths = {15, 30, 200, 100, 30, 30, 100, 150};
 
 StringGrid *makeLineGrid()
 {
@@ -130,36 +128,11 @@ void TBillListForm::loadProductChooser()
     ComboBoxEx1->setChoices(choices);
 }
 
-void TBillListForm::showLines(StringGrid *grid, const LineList &lines)
-{
-    clearGrid(grid);
-    grid->setColCount(LineColumns);
-    grid->setColWidths(LineWidths);
-    const QStringList titles = lineTitles(m_type);
-    for (int c = 0; c < titles.size(); ++c)
-        grid->setCell(c + 1, 0, titles[c]);
-    const int n = int(lines.lines.size());
-    grid->setRowCount(n + 2);
-    grid->setSummaryRowCount(1);
-    for (int r = 1; r <= n; ++r) {
-        const BillLine &line = lines.lines[r - 1];
-        grid->setNumber(1, r, line.row.id);
-        grid->setCell(2, r, line.entryProductText());
-        grid->setMoney(3, r, line.price);
-        grid->setNumber(4, r, line.quantity);
-        grid->setCell(5, r, agioText(line.agio));
-        grid->setMoney(6, r, line.amount);
-        grid->setCell(7, r, line.partner);
-    }
-    grid->setCell(3, n + 1, linesSubtotalCaption());
-    grid->setMoney(6, n + 1, lines.subtotal);
-}
-
 void TBillListForm::showMainLines()
 {
     m_mainLines = {};
     guarded([&] { m_mainLines = linesOfNumber(DM().POSADOConn, m_order.serial, returnedType(m_type)); });
-    showLines(RzStringGrid1, m_mainLines);
+    showLineGrid(*RzStringGrid1, m_mainLines, m_type, LineProductText::Entry, EmptySubtotal::Shown);
 }
 
 void TBillListForm::showReturnLines()
@@ -168,7 +141,7 @@ void TBillListForm::showReturnLines()
         return;
     m_returnLines = {};
     guarded([&] { m_returnLines = linesOfNumber(DM().POSADOConn, m_order.serial, m_type); });
-    showLines(RzStringGrid2, m_returnLines);
+    showLineGrid(*RzStringGrid2, m_returnLines, m_type, LineProductText::Entry, EmptySubtotal::Shown);
 }
 
 void TBillListForm::pickRow(LineGrid grid, const LineList &lines, int row)

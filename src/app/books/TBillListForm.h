@@ -53,7 +53,6 @@ private:
     void loadProductChooser();
     void showMainLines();
     void showReturnLines();
-    void showLines(StringGrid *grid, const Books::LineList &lines);
     void pickRow(Books::LineGrid grid, const Books::LineList &lines, int row);
     void takePickedLine();
 

@@ -1,6 +1,7 @@
 #include "masterdata/THumanForm.h"
 
 #include "data/GridReportPrint.h"
+#include "data/ListWindowFrame.h"
 #include "data/Lookups.h"
 #include "data/StringGrid.h"
 #include "masterdata/PeopleListView.h"
@@ -14,16 +15,12 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,9 +57,10 @@ THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog 
 {
     setWindowTitle(QStringLiteral("人员信息"));
 
-    RzTreeView1 = new QTreeWidget;
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListWindowFrame frame(this, QStringLiteral("人员信息"));
+    RzPageControl1 = frame.sideTabs();
+    RzTreeView1 = frame.tree();
+    ToolBar1 = frame.toolBar();
 
     ComboBox1 = new QComboBox;
     for (PersonKind kind : personKinds())
@@ -78,42 +76,25 @@ THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog 
     auto *searchLayout = new QVBoxLayout(searchPage);
     searchLayout->addWidget(searchBox);
     searchLayout->addStretch();
+    frame.setSearchPage(searchPage);
 
-    RzPageControl1 = new QTabWidget;
-    RzPageControl1->addTab(RzTreeView1, QStringLiteral("人员信息"));
-    RzPageControl1->addTab(searchPage, QStringLiteral("搜索"));
-
-    ToolBar1 = new QToolBar;
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto *addMenu = new QMenu(this);
     N2 = addMenu->addAction(QStringLiteral("员工信息"));
     N3 = addMenu->addAction(QStringLiteral("客户信息"));
     N5 = addMenu->addAction(QStringLiteral("供货商信息"));
-    ToolButton1 = new QToolButton;
-    ToolButton1->setText(QStringLiteral("新增"));
-    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    ToolButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolButton1->setMenu(addMenu);
-    ToolButton1->setPopupMode(QToolButton::InstantPopup);
-    ToolBar1->addWidget(ToolButton1);
-    ToolButton2 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("编辑"));
-    ToolButton3 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("删除"));
-    ToolBar1->addSeparator();
-    ToolButton5 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("刷新"));
-    ToolButton6 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("打印"));
-    ToolBar1->addSeparator();
+    ToolButton1 = frame.addMenuTool(QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder, addMenu);
+    const ListWindowFrame::RecordTools tools = frame.addRecordTools();
+    ToolButton2 = tools.edit;
+    ToolButton3 = tools.remove;
+    ToolButton5 = tools.refresh;
+    ToolButton6 = tools.print;
+    frame.addSeparator();
     auto *viewMenu = new QMenu(this);
     N1 = viewMenu->addAction(QStringLiteral("缩略图"));
     N4 = viewMenu->addAction(QStringLiteral("详细列表"));
-    ToolButton8 = new QToolButton;
-    ToolButton8->setText(QStringLiteral("查看"));
-    ToolButton8->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    ToolButton8->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ToolButton8->setMenu(viewMenu);
-    ToolButton8->setPopupMode(QToolButton::InstantPopup);
-    ToolBar1->addWidget(ToolButton8);
-    ToolBar1->addSeparator();
-    ToolButton10 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
+    ToolButton8 = frame.addMenuTool(QStringLiteral("查看"), QStyle::SP_FileDialogListView, viewMenu);
+    frame.addSeparator();
+    ToolButton10 = frame.addTool(ListWindowFrame::Tool::Close);
 
     RzListView1 = new PeopleListView;
     RzStringGrid1 = new StringGrid;
@@ -122,21 +103,7 @@ THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog 
     stack->addWidget(RzListView1);
     stack->addWidget(RzStringGrid1);
     stack->setCurrentWidget(RzListView1);
-
-    auto *right = new QWidget;
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(ToolBar1);
-    rightLayout->addWidget(lists);
-
-    auto *splitter = new QSplitter;
-    splitter->addWidget(RzPageControl1);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 800});
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    frame.setList(lists);
 
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, &THumanForm::RzTreeView1Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &THumanForm::SpeedButton1Click);
@@ -149,7 +116,6 @@ THumanForm::THumanForm(QWidget *parent) : QWidget(parent), showModal([](QDialog 
     connect(ToolButton6, &QAction::triggered, this, &THumanForm::ToolButton6Click);
     connect(N1, &QAction::triggered, this, [this] { RzListView1->setStyle(PeopleListView::Style::LargeIcons); });
     connect(N4, &QAction::triggered, this, [this] { RzListView1->setStyle(PeopleListView::Style::Details); });
-    connect(ToolButton10, &QAction::triggered, this, &QWidget::close);
     connect(RzListView1, &PeopleListView::clicked, this, &THumanForm::RzListView1Click);
     connect(RzListView1, &PeopleListView::doubleClicked, this, &THumanForm::RzListView1DblClick);
     connect(RzStringGrid1, &StringGrid::cellSelected, this, &THumanForm::RzStringGrid1SelectCell);
@@ -245,11 +211,8 @@ void THumanForm::showGrid(PersonKind kind, const PersonFilter &filter)
     if (!guarded([&] { rows = listPeople(DM().POSADOConn, kind, filter); }))
         return;
     const GridColumns &columns = gridColumns(kind);
-    RzStringGrid1->setColCount(int(columns.headers.size()));
-    RzStringGrid1->setColWidths(columns.widths);
+    resetGridColumns(*RzStringGrid1, columns.widths, columns.headers, 0);
     RzStringGrid1->setRowCount(rows.isEmpty() ? 2 : int(rows.size()) + 1);
-    for (int c = 0; c < columns.headers.size(); ++c)
-        RzStringGrid1->setCell(c, 0, columns.headers[c]);
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].texts.size(); ++c)
             RzStringGrid1->setCell(c, r + 1, rows[r].texts[c]);
