@@ -40,6 +40,7 @@ TFinanceForm::TFinanceForm(QWidget *parent) : QWidget(parent), showModal([](QDia
     ToolBar1 = frame.toolBar();
 
     RzRadioGroup1 = new ChoiceGroup(QStringLiteral("交易对象"), {QStringLiteral("客户"), QStringLiteral("供货商")});
+    RzRadioGroup1->selectText(QStringLiteral("客户"));
     ComboBox1 = new QComboBox;
     const DateRange year = currentYear();
     FromDate = makeMoneyDatePicker(year.from);

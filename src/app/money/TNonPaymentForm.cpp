@@ -91,6 +91,7 @@ TNonPaymentForm::TNonPaymentForm(QWidget *parent) : QDialog(parent)
     payFormA->addRow(QStringLiteral("经手人："), ComboBox3);
     payFormA->addRow(QStringLiteral("凭证名称："), voucherRow);
     RzRadioGroup3 = new ChoiceGroup(QStringLiteral("支付形式"), PaymentForms);
+    RzRadioGroup3->selectText(PaymentForms.first());
     Memo1 = makeMemo(this);
     auto *pageA = new QWidget;
     auto *layoutA = new QVBoxLayout(pageA);
@@ -133,6 +134,7 @@ TNonPaymentForm::TNonPaymentForm(QWidget *parent) : QDialog(parent)
     payFormB->addRow(QStringLiteral("经手人："), ComboBox6);
     payFormB->addRow(QStringLiteral("本次结款金额："), Edit1);
     RzRadioGroup1 = new ChoiceGroup(QStringLiteral("支付形式"), PaymentForms);
+    RzRadioGroup1->selectText(PaymentForms.first());
     RzRadioGroup2 = new ChoiceGroup(QStringLiteral("有无返点"), {QStringLiteral("无"), QStringLiteral("有")});
     RzRadioGroup2->selectText(QStringLiteral("有"));
     auto *choicesB = new QHBoxLayout;

@@ -26,15 +26,21 @@ namespace {
 constexpr int EntryTab = 0;
 const QList<int> PromiseWidths = {25, 160, 130, 55, 55, 30};
 
-// The labels of the two kinds, padded to one width.
+// The labels of the two kinds, padded with ideographic blanks to one width,
+// so that the entries beside them stand in one column whatever the kind.
+QString padded(const QString &label)
+{
+    return label.leftJustified(7, QChar(0x3000));
+}
+
 QString partnerLabel(Side side)
 {
-    return side == Side::Customers ? QStringLiteral("客户名称：    ") : QStringLiteral("供货商名称：  ");
+    return padded(side == Side::Customers ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："));
 }
 
 QString principalLabel(Side side)
 {
-    return side == Side::Customers ? QStringLiteral("客户负责人：  ") : QStringLiteral("供货商负责人：");
+    return padded(side == Side::Customers ? QStringLiteral("客户负责人：") : QStringLiteral("供货商负责人："));
 }
 
 } // namespace
