@@ -3,6 +3,7 @@
 #include "data/Globals.h"
 #include "data/Query.h"
 #include "data/StoredRow.h"
+#include "masterdata/SampleCompany.h"
 #include "money/Expenses.h"
 #include "money/FundsTexts.h"
 #include "money/OpenAmounts.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void expensesSavedOverwrittenAndDeleted();
     void promisesSavedOverwrittenAndDeleted();
     void promisesReachTheStartOfDayAlert();
+    void sampleCompanyHasMoneyInEveryState();
     void texts_data();
     void texts();
 };
@@ -588,6 +590,42 @@ void TestFunds::promisesReachTheStartOfDayAlert()
     // Settling the customer takes it out of the alert.
     settlePartner(db, {Side::Customers, t.other, std::nullopt, t.details()});
     QVERIFY(!alertText(db, QStringLiteral("1"), today).contains(QStringLiteral("乙公司")));
+}
+
+void TestFunds::sampleCompanyHasMoneyInEveryState()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    SampleCompany::Options options;
+    options.bills = 1500;
+    options.lines = 6000;
+    options.years = 2;
+    options.lastDay = QDate(2024, 6, 30);
+    const SampleCompany::Summary summary = SampleCompany::fill(db, options);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM Payment")), summary.payments);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM Payout")), summary.expenses);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM PromiseDate")), summary.promises);
+    QVERIFY(summary.expenses >= 24 * 2);
+    for (const Side side : {Side::Customers, Side::Suppliers}) {
+        int settled = 0, partly = 0, overpaid = 0, unpaid = 0;
+        for (const OpenNumber &n : openNumbers(db, side, {})) {
+            if (n.open() < Money())
+                ++overpaid;
+            else if (n.open() == Money() && n.paid != Money())
+                ++settled;
+            else if (n.open() > Money() && n.paid != Money())
+                ++partly;
+            else if (n.open() > Money())
+                ++unpaid;
+        }
+        QVERIFY(settled > partly);
+        QVERIFY(partly > 0);
+        QVERIFY(overpaid > 0);
+        QVERIFY(unpaid > 0);
+        QVERIFY(!listPromises(db, side).isEmpty());
+    }
+    QVERIFY(alertText(db, QStringLiteral("1"), options.lastDay).contains(QStringLiteral("到约定时间结款或付款的")));
 }
 
 void TestFunds::texts_data()
