@@ -301,6 +301,15 @@ void TestFunds::settledToTheCentLeavesNothingOpen()
     QCOMPARE(numbers[0].paid, yuan("2.22"));
     QCOMPARE(numbers[0].open(), Money());
     QCOMPARE(settlePartner(db, {Side::Customers, t.other, std::nullopt, t.details()}).payments, 0);
+    // Half a cent: 0.105 is 0.11 to pay, and paid so it is settled, with no
+    // overpaid cent left from the half.
+    const qint64 half = t.sale(db, QStringLiteral("S-10"), t.other, Day);
+    addLine(db, half, t.spec, yuan("0.105"), 1, 10);
+    QCOMPARE(settlePartner(db, {Side::Customers, t.other, std::nullopt, t.details()}).amount, yuan("0.11"));
+    numbers = openNumbers(db, Side::Customers, {t.other, std::nullopt, QStringLiteral("S-10")});
+    QCOMPARE(numbers[0].open(), Money());
+    QCOMPARE(openAmountText(numbers[0].open()), QStringLiteral("￥000.00"));
+    QCOMPARE(settlePartner(db, {Side::Customers, t.other, std::nullopt, t.details()}).payments, 0);
 }
 
 void TestFunds::twoClientsSettlingOnePartnerRecordItOnce()

@@ -17,9 +17,10 @@ class Database;
 // to 0. Only numbers a live main bill carries are listed.
 //
 // Money changes hands in cents while line amounts may carry more decimals
-// (a price of four decimals at a discount): what is open is rounded to the
-// cent, so a number paid to the cent is settled, exactly 0, and never draws
-// a payment or an overpayment from the residue.
+// (a price of four decimals at a discount): what is open is the amount in
+// cents, as shown, less what was paid, so a number paid to the cent is
+// settled, exactly 0, and never draws a payment or an overpayment from a
+// residue below the cent.
 namespace Funds {
 
 struct NumberFilter
@@ -40,8 +41,8 @@ struct OpenNumber
     Money paid;           // on any bill of the number counted
     Money paidOnMainBill; // on the main bill alone, where payments are recorded
 
-    Money open() const { return (total - paid).rounded(2); }
-    Money due() const { return (total - paidOnMainBill).rounded(2); }
+    Money open() const { return (total.rounded(2) - paid).rounded(2); }
+    Money due() const { return (total.rounded(2) - paidOnMainBill).rounded(2); }
 };
 
 // One statement for all the numbers, lowest main bill first.
