@@ -181,6 +181,7 @@ void TestMoneyWindows::financeSearchByPartnerAndRange()
     QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("甲公司"));
     // The range starts with the current year: the 2024 bills are outside.
     QCOMPARE(form.FromDate->date(), QDate(QDate::currentDate().year(), 1, 1));
+    QCOMPARE(form.ToDate->dateTime(), QDateTime(QDate(QDate::currentDate().year(), 12, 31), QTime(23, 59, 59)));
     form.SpeedButton1->click();
     QCOMPARE(form.RzStringGrid1->rowCount(), 2);
     form.FromDate->setDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));

@@ -8,7 +8,9 @@
 QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start)
 {
     auto *picker = new QDateTimeEdit(start);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    // The time of day shows: without it the picker would drop it, and a
+    // range would end at the first second of its last day.
+    picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat) + QStringLiteral(" HH:mm:ss"));
     picker->setCalendarPopup(true);
     return picker;
 }

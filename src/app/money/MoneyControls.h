@@ -10,7 +10,7 @@ class QDateTimeEdit;
 
 // Controls the money windows share.
 
-// A long-date picker that keeps the time of day it holds.
+// A long-date picker that shows and keeps the time of day it holds.
 QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start);
 
 // Fills a combo with the names, selecting the first (or none), without
