@@ -15,6 +15,7 @@
 #include "data/Globals.h"
 #include "data/Query.h"
 #include "masterdata/SampleCompany.h"
+#include "money/OpenAmounts.h"
 #include "money/TFinanceForm.h"
 #include "money/TNonPaymentForm.h"
 #include "shell/TDM.h"
@@ -97,6 +98,8 @@ void measure(const char *engine, const SampleCompany::Options &options)
     const qint64 openWindow = best([] { TFinanceForm form; });
     const qint64 openBare = best([&] { bareStatements(db, QStringLiteral("1, 2"), 0); });
     report(engine, "open 帐款明细 (payables, all)", openWindow, openBare);
+    const qint64 openStatement = best([&] { Funds::openNumbers(db, Funds::Side::Suppliers, {}); });
+    report(engine, "  of which its one statement", openStatement, openBare);
 
     const qint64 customer = busiestCustomer(db);
     QString name;
@@ -126,6 +129,7 @@ void measure(const char *engine, const SampleCompany::Options &options)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     auto arg = [&](int i, int fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toInt() : fallback; };

@@ -44,7 +44,7 @@ void fillPayments(Database &db, QDate last, const std::vector<qint64> &staff, QR
                           QStringLiteral("P_REMARK"), QStringLiteral("P_TYPE")},
                          PaymentsPerStatement);
     for (const Funds::Side side : {Funds::Side::Customers, Funds::Side::Suppliers}) {
-        for (const Funds::OpenNumber &n : Funds::openNumbers(db, side, {})) {
+        for (const Funds::OpenNumber &n : Funds::openNumbers(db, side, {0, std::nullopt, {}, true})) {
             const Money open = n.open();
             const int roll = random.bounded(100);
             // Numbers of the last two months are mostly still open.

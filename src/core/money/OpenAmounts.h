@@ -28,13 +28,14 @@ struct NumberFilter
     qint64 partnerId = 0;            // 0: every partner of the side
     std::optional<DateRange> range;  // limits the bills, never the payments
     QString serial;                  // empty: every number
+    bool withDates = false;          // the main bills' dates, also without a number
 };
 
 struct OpenNumber
 {
     qint64 mainBillId = 0;
     QString serial;
-    QDateTime mainBillDate;
+    QDateTime mainBillDate; // with NumberFilter::withDates or a number only
     QString partner;      // of the main bill
     QString handler;      // of the main bill
     Money total;          // main bills less returns
