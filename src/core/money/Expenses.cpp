@@ -1,5 +1,6 @@
 #include "money/Expenses.h"
 
+#include "data/Dialect.h"
 #include "data/Lookups.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
@@ -66,7 +67,7 @@ QString saveExpense(Database &db, const std::optional<LoadedRow> &selected, cons
         {QStringLiteral("PAY_MONEY"), QVariant::fromValue(amount)},
         {QStringLiteral("PAY_E_ID"), e.handlerId},
         {QStringLiteral("PAY_MODE"), e.instrumentId},
-        {QStringLiteral("PAY_DATE"), e.date},
+        {QStringLiteral("PAY_DATE"), Dialect::toDb(e.date)},
         {QStringLiteral("PAY_REASON"), e.reason},
         {QStringLiteral("PAY_REMARK"), e.remark},
     };

@@ -1,5 +1,6 @@
 #include "money/Promises.h"
 
+#include "data/Dialect.h"
 #include "data/Lookups.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
@@ -63,12 +64,12 @@ QString savePromise(Database &db, Side side, const std::optional<LoadedRow> &sel
     if (e.partnerId == 0)
         return choosePromisePartnerMessage();
     const ColumnValues values = {
-        {QStringLiteral("PD_CHECK_DATE"), e.checkDate},
+        {QStringLiteral("PD_CHECK_DATE"), Dialect::toDb(e.checkDate)},
         {QStringLiteral("PD_C_ID"), e.partnerId},
         {QStringLiteral("PD_PRINCIPAL"), e.principal},
         {QStringLiteral("PD_PHONE"), e.phone},
         {QStringLiteral("PD_E_ID"), e.handlerId},
-        {QStringLiteral("PD_DATE"), e.agreedOn},
+        {QStringLiteral("PD_DATE"), Dialect::toDb(e.agreedOn)},
         {QStringLiteral("PD_REMARK"), e.remark},
         {QStringLiteral("PD_TYPE"), sideCode(side)},
         {QStringLiteral("PD_STATE"), e.voided ? 1 : 0},
