@@ -18,6 +18,7 @@ namespace {
 constexpr quint32 PeoplePart = 0x50454f00;
 constexpr quint32 CataloguePart = 0x43415400;
 constexpr quint32 TradePart = 0x54524400;
+constexpr quint32 MoneyPart = 0x4d4f4e00;
 
 struct SeriesPlan
 {
@@ -194,6 +195,7 @@ Summary fill(Database &db, const Options &options, const Progress &progress)
     QRandomGenerator catalogueRandom(options.seed ^ CataloguePart);
     fillCatalogue(db, options, catalogueRandom, summary);
     fillTrade(db, options, before, options.seed ^ TradePart, summary, progress);
+    fillMoney(db, options, before, options.seed ^ MoneyPart, summary);
     transaction.commit();
     return summary;
 }

@@ -60,6 +60,9 @@ struct Summary
     TradeCount purchaseReturns;
     TradeCount sales;
     TradeCount customerReturns;
+    int payments = 0;
+    int expenses = 0;
+    int promises = 0; // agreed settlement dates
 
     int bills() const { return purchases.bills + purchaseReturns.bills + sales.bills + customerReturns.bills; }
     qint64 lines() const { return purchases.lines + purchaseReturns.lines + sales.lines + customerReturns.lines; }
@@ -95,5 +98,10 @@ HighestKeys highestKeys(Database &db);
 // are planned. Adds to summary.
 void fillTrade(Database &db, const Options &options, const HighestKeys &before, quint32 seed, Summary &summary,
                const Progress &progress);
+
+// The money part: payments on the trade's bills (most settled, some in
+// part, a few overpaid, recent ones open), monthly expenses and agreed
+// settlement dates, some due on the last day. Adds to summary.
+void fillMoney(Database &db, const Options &options, const HighestKeys &before, quint32 seed, Summary &summary);
 
 } // namespace SampleCompany

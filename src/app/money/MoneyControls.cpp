@@ -1,0 +1,41 @@
+#include "money/MoneyControls.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+
+QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start)
+{
+    auto *picker = new QDateTimeEdit(start);
+    // The time of day shows: without it the picker would drop it, and a
+    // range would end at the first second of its last day.
+    picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat) + QStringLiteral(" HH:mm:ss"));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+void fillNamedChoices(QComboBox *combo, const QList<Books::NamedKey> &choices, bool selectFirst)
+{
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    for (const Books::NamedKey &choice : choices)
+        combo->addItem(choice.name);
+    combo->setCurrentIndex(selectFirst && !choices.isEmpty() ? 0 : -1);
+}
+
+qint64 chosenKey(const QComboBox *combo, const QList<Books::NamedKey> &choices)
+{
+    const int row = combo->currentIndex();
+    return row >= 0 && row < choices.size() ? choices[row].id : 0;
+}
+
+void selectName(QComboBox *combo, const QString &name)
+{
+    for (int row = combo->count() - 1; row >= 0; --row) {
+        if (combo->itemText(row) == name) {
+            combo->setCurrentIndex(row);
+            return;
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "books/BillChoices.h"
+
+#include <QDateTime>
+#include <QList>
+
+class QComboBox;
+class QDateTimeEdit;
+
+// Controls the money windows share.
+
+// A long-date picker that shows and keeps the time of day it holds.
+QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start);
+
+// Fills a combo with the names, selecting the first (or none), without
+// running its change handlers.
+void fillNamedChoices(QComboBox *combo, const QList<Books::NamedKey> &choices, bool selectFirst = true);
+// The key of the entry chosen; 0 when none is.
+qint64 chosenKey(const QComboBox *combo, const QList<Books::NamedKey> &choices);
+// Selects the last entry of that name; a combo without one keeps its choice.
+void selectName(QComboBox *combo, const QString &name);
