@@ -310,6 +310,23 @@ void TestFunds::settledToTheCentLeavesNothingOpen()
     QCOMPARE(numbers[0].open(), Money());
     QCOMPARE(openAmountText(numbers[0].open()), QStringLiteral("￥000.00"));
     QCOMPARE(settlePartner(db, {Side::Customers, t.other, std::nullopt, t.details()}).payments, 0);
+
+    // The summary adds what it shows: three numbers of 0.105 each are
+    // 0.33 in all (not 0.315 shown as 0.32), and total less paid is open.
+    const qint64 third = t.sale(db, QStringLiteral("S-11"), t.other, Day);
+    addLine(db, third, t.spec, yuan("0.105"), 1, 10);
+    const qint64 fourth = t.sale(db, QStringLiteral("S-12"), t.other, Day);
+    addLine(db, fourth, t.spec, yuan("0.105"), 1, 10);
+    QList<OpenNumber> halves;
+    for (const OpenNumber &n : openNumbers(db, Side::Customers, {t.other, std::nullopt, {}}))
+        if (QStringList({QStringLiteral("S-10"), QStringLiteral("S-11"), QStringLiteral("S-12")}).contains(n.serial))
+            halves << n;
+    QCOMPARE(halves.size(), 3);
+    const OpenSum sum = sumOf(halves);
+    QCOMPARE(sum.total, yuan("0.33"));
+    QCOMPARE(sum.paid, yuan("0.11"));
+    QCOMPARE(sum.open, yuan("0.22"));
+    QCOMPARE(sum.total - sum.paid, sum.open);
 }
 
 void TestFunds::twoClientsSettlingOnePartnerRecordItOnce()

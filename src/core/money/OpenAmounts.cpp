@@ -79,8 +79,10 @@ QList<OpenNumber> openNumbers(Database &db, Side side, const NumberFilter &filte
 OpenSum sumOf(const QList<OpenNumber> &numbers)
 {
     OpenSum sum;
+    // The total adds the amounts as they are shown and paid, in cents, so
+    // that total less paid is what is open, to the cent.
     for (const OpenNumber &n : numbers) {
-        sum.total += n.total;
+        sum.total += n.total.rounded(2);
         sum.paid += n.paid;
         sum.open += n.open();
     }

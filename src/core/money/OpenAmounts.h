@@ -51,9 +51,9 @@ QList<OpenNumber> openNumbers(Database &db, Side side, const NumberFilter &filte
 
 struct OpenSum
 {
-    Money total;
+    Money total; // the numbers' amounts in cents, as shown, added up
     Money paid;
-    Money open; // the numbers' open amounts added up
+    Money open;  // the numbers' open amounts added up: total less paid
 };
 
 OpenSum sumOf(const QList<OpenNumber> &numbers);
