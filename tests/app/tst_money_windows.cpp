@@ -267,9 +267,11 @@ void TestMoneyWindows::paymentByNumber()
 {
     Fixture f;
     TNonPaymentForm form;
+    const QString paidBefore = form.Label7->text();
     form.RzPageControl1->setCurrentIndex(1);
     QCOMPARE(form.ComboBox4->currentIndex(), -1);
     form.ComboBox4->setCurrentIndex(0);
+    QCOMPARE(form.ComboBox4->currentText(), form.ComboBox1->currentText());
     QCOMPARE(form.ComboBox5->count(), 3);
     QCOMPARE(form.ComboBox5->itemText(0), QStringLiteral("S-1"));
     form.ComboBox5->setCurrentIndex(0);
@@ -286,6 +288,12 @@ void TestMoneyWindows::paymentByNumber()
     // Overpaid: the amount due shows as such.
     form.ComboBox5->setCurrentIndex(2);
     QCOMPARE(form.Label22->text(), QStringLiteral("-￥005.00（多付）"));
+    // Back on the partner tab the summary counts the payment just made.
+    form.RzPageControl1->setCurrentIndex(0);
+    QVERIFY(form.Label7->text() != paidBefore);
+    const QString paidNow = form.Label7->text();
+    form.ComboBox1Change();
+    QCOMPARE(form.Label7->text(), paidNow);
 }
 
 void TestMoneyWindows::paymentByNumberRefusals_data()

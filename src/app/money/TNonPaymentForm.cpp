@@ -363,7 +363,11 @@ void TNonPaymentForm::payByNumber()
 
 void TNonPaymentForm::RzPageControl1Change(int index)
 {
-    if (index == BrowseTab)
+    // A payment by number, a deleted payment or another client may have
+    // changed what the partner owes: the labels show what 确定 settles.
+    if (index == ByPartnerTab)
+        showPartnerSummary();
+    else if (index == BrowseTab)
         showPayments();
 }
 
