@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -22,6 +23,32 @@ constexpr qint64 UnitsPerStoredUnit = Money::UnitsPerYuan / 10000;
 constexpr double ExactDoubleLimit = 9007199254740992.0;
 // Just inside the range of Money's 64-bit count.
 constexpr double MoneyUnitsLimit = 9.2e18;
+
+// The text toDb writes, read by hand: a list reads a date-time on every
+// row, and Qt's format-driven parser costs more than the statement itself.
+// Nothing for any other text.
+std::optional<QDateTime> fromStoredText(QStringView text)
+{
+    // yyyy-MM-dd HH:mm:ss.zzz
+    if (text.size() != 23 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
+        || text[16] != u':' || text[19] != u'.')
+        return std::nullopt;
+    bool digits = true;
+    auto number = [&](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!digits || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
 
 DbError outOfRange()
 {
@@ -141,9 +168,11 @@ QDateTime Dialect::dateTimeFromDb(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime) {
         // Wall-clock time as stored, whatever zone the driver attached.
         const QDateTime dt = value.toDateTime();
-        return QDateTime(dt.date(), dt.time());
+        return dt.timeSpec() == Qt::LocalTime ? dt : QDateTime(dt.date(), dt.time());
     }
     const QString text = value.toString();
+    if (std::optional<QDateTime> stored = fromStoredText(text))
+        return *stored;
     QDateTime dt = QDateTime::fromString(text, DateTimeFormat);
     if (!dt.isValid())
         dt = QDateTime::fromString(text, Qt::ISODateWithMs);
