@@ -323,6 +323,15 @@ QStringList Dialect::lockAgainstWriters(const QStringList &tables) const
     return {QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(tables.join(QStringLiteral(", ")))};
 }
 
+QString Dialect::refreshStatistics(const QString &table) const
+{
+    // SQLite plans without statistics unless ANALYZE made some, and the
+    // clerks' databases never have any: a generated one must not either.
+    if (m_engine == Engine::SQLite)
+        return {};
+    return QStringLiteral("ANALYZE ") + table;
+}
+
 QVariant Dialect::moneyToDb(const Money &value) const
 {
     if (m_engine == Engine::PostgreSQL)
