@@ -167,15 +167,15 @@ Rows bareBookTree(Database &db)
 
 Rows bareBillList(Database &db, const std::optional<BillSearch> &search)
 {
-    QString sql = QStringLiteral("SELECT O.S_O_ID, O.S_O_SERIAL, O.S_O_DATE, E.E_NAME, %1 AS TOTAL, ")
+    QString sql = QStringLiteral("SELECT O.S_O_ID, O.S_O_SERIAL, O.S_O_DATE, E.E_NAME, "
+                                 "(SELECT %1 FROM AccoutList A WHERE A.AL_O_ID=O.S_O_ID AND A.AL_EXIST=0) AS TOTAL, ")
                       .arg(db.dialect().lineAmountSum(QStringLiteral("A")))
         + QStringLiteral("M.M_NAME AS PARTNER FROM Orders O LEFT JOIN Manufactory M ON M.M_ID=O.S_O_C_ID "
                          "LEFT JOIN Employees E ON E.E_ID=O.S_O_E_ID "
-                         "LEFT JOIN AccoutList A ON A.AL_O_ID=O.S_O_ID AND A.AL_EXIST=0 "
                          "WHERE O.S_O_EXIST=0 AND O.S_O_TYPE=:type");
     if (search)
         sql += QStringLiteral(" AND O.S_O_DATE BETWEEN :from AND :to");
-    sql += QStringLiteral(" GROUP BY O.S_O_ID, O.S_O_SERIAL, O.S_O_DATE, E.E_NAME, M.M_NAME ORDER BY O.S_O_ID");
+    sql += QStringLiteral(" ORDER BY O.S_O_ID");
     Query q(db, sql);
     q.bind(QStringLiteral(":type"), typeCode(BillType::Purchase));
     if (search)
