@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/Query.h"
+#include "data/Transaction.h"
 
 #include <QTest>
 
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void keysFollowTheRowsAdded_data();
     void keysFollowTheRowsAdded();
     void failingStatementThrows();
+    void serverKnowsTheTableHasGrown();
 };
 
 void TestBatchInsert::keysFollowTheRowsAdded_data()
@@ -108,6 +110,34 @@ void TestBatchInsert::failingStatementThrows()
     // Longer than the column takes.
     payments.add(2).add(QString(51, QLatin1Char('x')));
     QVERIFY_THROWS_EXCEPTION(DbError, payments.flush());
+}
+
+void TestBatchInsert::serverKnowsTheTableHasGrown()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    Transaction t(db);
+    BatchInsert payments(db, QStringLiteral("Payment"), {QStringLiteral("P_O_ID")}, RowsPerStatement);
+    constexpr int Rows = 100 * RowsPerStatement;
+    for (int row = 0; row < Rows; ++row)
+        payments.add(row);
+    payments.flush();
+    if (db.engine() == Engine::PostgreSQL) {
+        // The planner counts the rows of the load, not the empty table it
+        // began with: at least half of them, the last time they doubled.
+        Query q(db, QStringLiteral("SELECT reltuples FROM pg_class WHERE relname = 'payment'"));
+        q.exec();
+        QVERIFY(q.next());
+        QVERIFY2(q.real(QStringLiteral("reltuples")) >= Rows / 2, qPrintable(q.text(QStringLiteral("reltuples"))));
+    } else {
+        // The clerks' databases plan without statistics; a generated one as well.
+        Query q(db, QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE name LIKE 'sqlite_stat%'"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.integer(QStringLiteral("n")), 0);
+    }
+    t.commit();
 }
 
 QTEST_GUILESS_MAIN(TestBatchInsert)

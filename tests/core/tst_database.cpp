@@ -1,5 +1,6 @@
 #include "ScratchDatabase.h"
 #include "data/DbError.h"
+#include "data/Dialect.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
 
@@ -8,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -41,6 +43,11 @@ private Q_SLOTS:
     void blobRoundTrip();
     void openFailureCarriesDriverMessage();
     void twoClientsWritingAtOnceBothSucceed();
+    void statementsSentAreCounted();
+    void dateTimesReadBackAsWritten_data();
+    void dateTimesReadBackAsWritten();
+    void dateTimeTextsOfOtherForms_data();
+    void dateTimeTextsOfOtherForms();
 };
 
 void TestDatabase::insertReturnsItsOwnKey()
@@ -247,6 +254,88 @@ void TestDatabase::twoClientsWritingAtOnceBothSucceed()
     Database db;
     db.open(scratch.params());
     QCOMPARE(count(db, QStringLiteral("Customers")), 2 * Rounds);
+}
+
+void TestDatabase::statementsSentAreCounted()
+{
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    const bool server = db.engine() == Engine::PostgreSQL;
+    auto sentBy = [&db](const std::function<void()> &action) {
+        const quint64 before = db.statementsSent();
+        action();
+        return db.statementsSent() - before;
+    };
+
+    QCOMPARE(sentBy([&] { count(db, QStringLiteral("Customers")); }), 1u);
+    // The same text again runs the prepared statement: still one each.
+    QCOMPARE(sentBy([&] {
+                 addCustomer(db, QStringLiteral("甲"));
+                 addCustomer(db, QStringLiteral("乙"));
+             }),
+             2u);
+    // BEGIN, the insert and COMMIT; a server is asked for the transaction's
+    // number before its commit.
+    QCOMPARE(sentBy([&] {
+                 Transaction t(db);
+                 addCustomer(db, QStringLiteral("丙"));
+                 t.commit();
+             }),
+             server ? 4u : 3u);
+    QCOMPARE(sentBy([&] { Transaction t(db); }), 2u); // BEGIN and ROLLBACK
+    // A failing statement was sent all the same.
+    QCOMPARE(sentBy([&] {
+                 QVERIFY_THROWS_EXCEPTION(DbError, Query(db, QStringLiteral("SELECT x FROM NoSuchTable")).exec());
+             }),
+             1u);
+}
+
+void TestDatabase::dateTimesReadBackAsWritten_data()
+{
+    QTest::addColumn<QDateTime>("written");
+    QTest::newRow("bill time of day") << QDateTime(QDate(2023, 1, 15), QTime(23, 33, 7, 700));
+    QTest::newRow("midnight") << QDateTime(QDate(2003, 1, 1), QTime(0, 0));
+    QTest::newRow("last millisecond") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("leap day") << QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1, 5));
+}
+
+void TestDatabase::dateTimesReadBackAsWritten()
+{
+    QFETCH(QDateTime, written);
+    ScratchDatabase scratch;
+    Database db;
+    scratch.open(db);
+    Query(db, QStringLiteral("INSERT INTO Logs (L_E_ID, L_DATE, L_OPERATE) VALUES (1, :at, 'x')"))
+        .bind(QStringLiteral(":at"), written)
+        .exec();
+    Query q(db, QStringLiteral("SELECT L_DATE FROM Logs"));
+    q.exec();
+    QVERIFY(q.next());
+    const QDateTime read = q.dateTime(QStringLiteral("L_DATE"));
+    QCOMPARE(read, written);
+    QCOMPARE(read.timeSpec(), Qt::LocalTime);
+}
+
+void TestDatabase::dateTimeTextsOfOtherForms_data()
+{
+    // Texts a database written by hand or by an older version may hold.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("read");
+    QTest::newRow("ISO with T") << QStringLiteral("2023-01-15T08:30:00") << QDateTime(QDate(2023, 1, 15), QTime(8, 30));
+    QTest::newRow("without milliseconds")
+        << QStringLiteral("2023-01-15 08:30:00") << QDateTime(QDate(2023, 1, 15), QTime(8, 30));
+    QTest::newRow("date alone") << QStringLiteral("2023-01-15") << QDateTime(QDate(2023, 1, 15), QTime(0, 0));
+    QTest::newRow("no such day") << QStringLiteral("2023-02-30 08:30:00.000") << QDateTime();
+    QTest::newRow("letters for digits") << QStringLiteral("2023-0a-15 08:30:00.000") << QDateTime();
+    QTest::newRow("empty") << QString() << QDateTime();
+}
+
+void TestDatabase::dateTimeTextsOfOtherForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, read);
+    QCOMPARE(Dialect::dateTimeFromDb(text), read);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -33,17 +33,18 @@ QDateTime searchFromStart()
 
 BillList listBills(Database &db, BillType book, const std::optional<BillSearch> &search)
 {
-    // The lines are summed per bill in the same statement; a bill without
-    // live lines keeps its row through the outer join and totals 0.
+    // Each bill's live lines are summed through the lines' index on the
+    // bill, in the same statement: the work grows with the bills listed, not
+    // with all the lines of the books (a year's search reads that year's
+    // lines only). Without live lines the sum is 0.
     const QString partner = tradesWithSupplier(book)
         ? QStringLiteral("M.M_NAME AS PARTNER FROM Orders O LEFT JOIN Manufactory M ON M.M_ID=O.S_O_C_ID ")
         : QStringLiteral("C.C_NAME AS PARTNER FROM Orders O LEFT JOIN Customers C ON C.C_ID=O.S_O_C_ID ");
-    const QString partnerColumn = tradesWithSupplier(book) ? QStringLiteral("M.M_NAME") : QStringLiteral("C.C_NAME");
-    QString sql = QStringLiteral("SELECT O.S_O_ID, O.S_O_SERIAL, O.S_O_DATE, E.E_NAME, %1 AS TOTAL, ")
+    QString sql = QStringLiteral("SELECT O.S_O_ID, O.S_O_SERIAL, O.S_O_DATE, E.E_NAME, "
+                                 "(SELECT %1 FROM AccoutList A WHERE A.AL_O_ID=O.S_O_ID AND A.AL_EXIST=0) AS TOTAL, ")
                       .arg(db.dialect().lineAmountSum(QStringLiteral("A")))
         + partner
         + QStringLiteral("LEFT JOIN Employees E ON E.E_ID=O.S_O_E_ID "
-                         "LEFT JOIN AccoutList A ON A.AL_O_ID=O.S_O_ID AND A.AL_EXIST=0 "
                          "WHERE O.S_O_EXIST=0 AND O.S_O_TYPE=:type");
     if (search) {
         sql += QStringLiteral(" AND O.S_O_DATE BETWEEN :from AND :to");
@@ -52,8 +53,7 @@ BillList listBills(Database &db, BillType book, const std::optional<BillSearch> 
         if (!search->serial.isEmpty())
             sql += QStringLiteral(" AND O.S_O_SERIAL=:serial");
     }
-    sql += QStringLiteral(" GROUP BY O.S_O_ID, O.S_O_SERIAL, O.S_O_DATE, E.E_NAME, %1 ORDER BY O.S_O_ID")
-               .arg(partnerColumn);
+    sql += QStringLiteral(" ORDER BY O.S_O_ID");
     Query q(db, sql);
     q.bind(QStringLiteral(":type"), typeCode(book));
     if (search) {

@@ -99,9 +99,17 @@ void BatchInsert::write(int rows)
     QSqlQuery &q = statementFor(rows);
     for (qsizetype i = 0; i < m_values.size(); ++i)
         q.bindValue(int(i), m_values.at(i));
+    m_db.countStatement();
     if (!q.exec())
         throw DbError(q.lastError().text());
     m_values.clear();
+    m_rowsWritten += rows;
+    collectKeysOf(q, rows);
+    refreshStatisticsWhenGrown();
+}
+
+void BatchInsert::collectKeysOf(QSqlQuery &q, int rows)
+{
     if (m_keyColumn.isEmpty())
         return;
     // The rows of one statement take their keys in the order they are
@@ -114,4 +122,20 @@ void BatchInsert::write(int rows)
     if (m_keys.size() - first != size_t(rows))
         throw DbError(QStringLiteral("the insert returned %1 keys for %2 rows").arg(m_keys.size() - first).arg(rows));
     std::sort(m_keys.begin() + qsizetype(first), m_keys.end());
+}
+
+void BatchInsert::refreshStatisticsWhenGrown()
+{
+    // After the first statement, then whenever the rows written have doubled:
+    // a handful of times for a million rows.
+    if (m_rowsWritten < m_nextStatistics)
+        return;
+    m_nextStatistics = 2 * m_rowsWritten;
+    const QString sql = m_db.dialect().refreshStatistics(m_table);
+    if (sql.isEmpty())
+        return;
+    m_db.countStatement();
+    QSqlQuery q(m_db.handle());
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
 }

@@ -23,6 +23,11 @@ class Money;
 //         lines.add(billId).add(line.spec).add(line.price); // one row, column by column
 //     lines.flush();                                        // the rows still pending
 //
+// As the table grows, a server is told to look at it again now and then:
+// statements it planned when the table was small (a trigger's, for one) would
+// otherwise go on treating it as small, and a load would slow down with every
+// row it adds.
+//
 // A failing statement throws DbError with the driver's message.
 class BatchInsert
 {
@@ -61,6 +66,8 @@ public:
 
 private:
     void write(int rows);
+    void collectKeysOf(QSqlQuery &q, int rows);
+    void refreshStatisticsWhenGrown();
     QSqlQuery &statementFor(int rows);
     QString insertText(int rows) const;
 
@@ -74,4 +81,6 @@ private:
     QSqlQuery m_full;
     QSqlQuery m_tail;
     int m_tailRows = 0;
+    qint64 m_rowsWritten = 0;
+    qint64 m_nextStatistics = 0;
 };

@@ -40,6 +40,12 @@ public:
 
     bool inTransaction() const { return m_transactionDepth > 0; }
 
+    // Statements sent on this connection: every Query run and the
+    // transactions' own statements. Benchmarks read it to show that an
+    // action's statements do not grow with the data.
+    quint64 statementsSent() const { return m_statementsSent; }
+    void countStatement() { ++m_statementsSent; }
+
     // How long a commit whose connection broke keeps asking the server what
     // became of it (waiting out a server restart, say) before it reports the
     // outcome unknown.
@@ -60,5 +66,6 @@ private:
     bool m_configured = false;
     int m_transactionDepth = 0;
     bool m_transactionDoomed = false;
+    quint64 m_statementsSent = 0;
     std::chrono::milliseconds m_outcomeCheckPatience{15000};
 };

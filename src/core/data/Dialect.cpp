@@ -10,37 +10,13 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
-// Reads the form toDb writes digit by digit: QDateTime::fromString costs
-// ten times as much, and a listing reads a date-time for every row it shows
-// (a log of a million rows, say). Invalid for any other text.
-QDateTime fromStoredForm(const QString &text)
-{
-    if (text.size() != 23)
-        return {};
-    static constexpr char Shape[] = "dddd-dd-dd dd:dd:dd.ddd";
-    for (int i = 0; i < 23; ++i) {
-        const QChar c = text.at(i);
-        if (Shape[i] == 'd' ? !c.isDigit() || c.unicode() > '9' : c != QLatin1Char(Shape[i]))
-            return {};
-    }
-    const auto number = [&text](int from, int digits) {
-        int value = 0;
-        for (int i = from; i < from + digits; ++i)
-            value = value * 10 + (text.at(i).unicode() - '0');
-        return value;
-    };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time);
-}
 const QString VersionComment = QStringLiteral("mirevo schema version %1");
 // SQLite's money columns count in these.
 constexpr qint64 UnitsPerStoredUnit = Money::UnitsPerYuan / 10000;
@@ -48,6 +24,32 @@ constexpr qint64 UnitsPerStoredUnit = Money::UnitsPerYuan / 10000;
 constexpr double ExactDoubleLimit = 9007199254740992.0;
 // Just inside the range of Money's 64-bit count.
 constexpr double MoneyUnitsLimit = 9.2e18;
+
+// The text toDb writes, read by hand: a list reads a date-time on every
+// row, and Qt's format-driven parser costs more than the statement itself.
+// Nothing for any other text.
+std::optional<QDateTime> fromStoredText(QStringView text)
+{
+    // yyyy-MM-dd HH:mm:ss.zzz
+    if (text.size() != 23 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' || text[13] != u':'
+        || text[16] != u':' || text[19] != u'.')
+        return std::nullopt;
+    bool digits = true;
+    auto number = [&](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            digits = digits && c >= u'0' && c <= u'9';
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!digits || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
 
 DbError outOfRange()
 {
@@ -167,11 +169,11 @@ QDateTime Dialect::dateTimeFromDb(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime) {
         // Wall-clock time as stored, whatever zone the driver attached.
         const QDateTime dt = value.toDateTime();
-        return QDateTime(dt.date(), dt.time());
+        return dt.timeSpec() == Qt::LocalTime ? dt : QDateTime(dt.date(), dt.time());
     }
     const QString text = value.toString();
-    if (const QDateTime stored = fromStoredForm(text); stored.isValid())
-        return stored;
+    if (std::optional<QDateTime> stored = fromStoredText(text))
+        return *stored;
     QDateTime dt = QDateTime::fromString(text, DateTimeFormat);
     if (!dt.isValid())
         dt = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -320,6 +322,15 @@ QStringList Dialect::lockAgainstWriters(const QStringList &tables) const
     if (m_engine == Engine::SQLite)
         return {};
     return {QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(tables.join(QStringLiteral(", ")))};
+}
+
+QString Dialect::refreshStatistics(const QString &table) const
+{
+    // SQLite plans without statistics unless ANALYZE made some, and the
+    // clerks' databases never have any: a generated one must not either.
+    if (m_engine == Engine::SQLite)
+        return {};
+    return QStringLiteral("ANALYZE ") + table;
 }
 
 QVariant Dialect::moneyToDb(const Money &value) const

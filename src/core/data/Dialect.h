@@ -135,6 +135,10 @@ public:
     // Run first in a transaction that reads these tables whole and writes
     // what it computed from them: no other client changes them meanwhile.
     QStringList lockAgainstWriters(const QStringList &tables) const;
+    // Gathers the planner's statistics of a table that a bulk load has grown
+    // (a server replans the statements it keeps, the triggers' among them,
+    // for the table's new size); empty where there is nothing to gather.
+    QString refreshStatistics(const QString &table) const;
 
 private:
     Engine m_engine;

@@ -67,6 +67,7 @@ void Query::run(const QString &sql)
     m_rowsAffected = -1;
     if (!m_db.inTransaction())
         m_db.ensureAlive();
+    m_db.countStatement();
     bool ok = false;
     if (m_bindings.isEmpty()) {
         // A statement without values runs as it is: PostgreSQL cannot prepare DDL.

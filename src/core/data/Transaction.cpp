@@ -14,6 +14,7 @@ namespace {
 
 void run(Database &db, const QString &sql)
 {
+    db.countStatement();
     QSqlQuery q(db.handle());
     if (!q.exec(sql)) {
         throw DbError(q.lastError().text());
@@ -23,6 +24,7 @@ void run(Database &db, const QString &sql)
 // The driver's complaint, or nothing when the statement went through.
 std::optional<QString> failureOf(Database &db, const QString &sql)
 {
+    db.countStatement();
     QSqlQuery q(db.handle());
     if (q.exec(sql))
         return std::nullopt;
@@ -33,6 +35,7 @@ std::optional<QString> failureOf(Database &db, const QString &sql)
 // connection is gone.
 void rollBackQuietly(Database &db)
 {
+    db.countStatement();
     QSqlQuery q(db.handle());
     q.exec(QStringLiteral("ROLLBACK"));
 }

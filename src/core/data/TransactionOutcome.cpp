@@ -37,6 +37,7 @@ ServerTransaction identifyServerTransaction(Database &db)
 {
     // Straight on the handle: Query would open a new connection if this one
     // were gone, and a new connection holds nothing of this transaction.
+    db.countStatement();
     QSqlQuery q(db.handle());
     if (!q.exec(QStringLiteral("SELECT txid_current(), pg_backend_pid()")) || !q.next())
         throw DbError(q.lastError().text());
