@@ -216,12 +216,7 @@ void TPAnalyseForm::showListing(bool searching)
     m_runningKind = current;
     m_result = std::make_shared<ListingResult>();
     // The titles show at once; the rows follow when the listing is done.
-    clearGrid(RzStringGrid1);
-    RzStringGrid1->setColCount(int(listingHeader(current).size()));
-    RzStringGrid1->setColWidths(listingWidths(current));
-    const QStringList header = listingHeader(current);
-    for (int c = 0; c < header.size(); ++c)
-        RzStringGrid1->setCell(c, 0, header[c]);
+    resetGridColumns(*RzStringGrid1, listingWidths(current), listingHeader(current), 0);
     const std::shared_ptr<ListingResult> result = m_result;
     m_job->startOnSnapshot(DM().POSADOConn.params(), [result, current, filter](JobContext &context) {
         *result = runListing(context.database(), current, filter, &context);

@@ -2,6 +2,7 @@
 
 #include "data/Lookups.h"
 #include "data/NumberEntry.h"
+#include "data/ListWindowFrame.h"
 #include "data/StringGrid.h"
 #include "masterdata/ChoiceGroup.h"
 #include "money/FundsTexts.h"
@@ -348,13 +349,8 @@ void TNonPaymentForm::payByNumber()
         messages().information(problem);
         return;
     }
-    QString problem;
-    if (!guarded([&] { problem = payBill(DM().POSADOConn, p); }))
+    if (!guardedSave([&] { return payBill(DM().POSADOConn, p); }))
         return;
-    if (!problem.isEmpty()) {
-        messages().information(problem);
-        return;
-    }
     Memo2->clear();
     Edit1->clear();
     messages().information(submittedMessage());
@@ -373,15 +369,11 @@ void TNonPaymentForm::RzPageControl1Change(int index)
 
 void TNonPaymentForm::showPayments()
 {
-    clearGrid(RzStringGrid1);
     m_payments.clear();
-    RzStringGrid1->setColCount(int(PaymentWidths.size()));
-    RzStringGrid1->setColWidths(PaymentWidths);
     const QStringList titles = {QStringLiteral("编号"), partnerHeader(m_side), QStringLiteral("帐单编号"),
                                 QStringLiteral("结款金额"), QStringLiteral("返点"), QStringLiteral("支付方式"),
                                 QStringLiteral("经手人"), QStringLiteral("支付时间")};
-    for (int c = 0; c < titles.size(); ++c)
-        RzStringGrid1->setCell(c, 0, titles[c]);
+    resetGridColumns(*RzStringGrid1, PaymentWidths, titles, 0);
     if (!guarded([&] { m_payments = listPayments(DM().POSADOConn, m_side); }))
         return;
     if (m_payments.isEmpty())

@@ -1,6 +1,7 @@
 #include "money/TPayoutForm.h"
 
 #include "data/NumberEntry.h"
+#include "data/ListWindowFrame.h"
 #include "data/StringGrid.h"
 #include "money/FundsTexts.h"
 #include "money/MoneyControls.h"
@@ -96,13 +97,8 @@ void TPayoutForm::SpeedButton1Click()
         return;
     const ExpenseEntries e{Edit1->text(), chosenKey(ComboBox1, m_handlers), chosenKey(ComboBox2, m_instruments),
                            PayDate->dateTime(), Memo1->toPlainText(), Memo2->toPlainText()};
-    QString problem;
-    if (!guarded([&] { problem = saveExpense(DM().POSADOConn, m_selected, e); }))
+    if (!guardedSave([&] { return saveExpense(DM().POSADOConn, m_selected, e); }))
         return;
-    if (!problem.isEmpty()) {
-        messages().information(problem);
-        return;
-    }
     Memo1->clear();
     Edit1->clear();
     Memo2->clear();
@@ -118,14 +114,10 @@ void TPayoutForm::RzPageControl1Change(int index)
 
 void TPayoutForm::showPayouts()
 {
-    clearGrid(RzStringGrid1);
     m_rows.clear();
-    RzStringGrid1->setColCount(int(PayoutWidths.size()));
-    RzStringGrid1->setColWidths(PayoutWidths);
     const QStringList titles = {QStringLiteral("编号"), QStringLiteral("支出方式"), QStringLiteral("支出金额"),
                                 QStringLiteral("支出时间"), QStringLiteral("经手人")};
-    for (int c = 0; c < titles.size(); ++c)
-        RzStringGrid1->setCell(c, 0, titles[c]);
+    resetGridColumns(*RzStringGrid1, PayoutWidths, titles, 0);
     if (!guarded([&] { m_rows = listExpenses(DM().POSADOConn); }) || m_rows.isEmpty())
         return;
     RzStringGrid1->setRowCount(int(m_rows.size()) + 1);

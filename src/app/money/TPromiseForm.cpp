@@ -1,5 +1,6 @@
 #include "money/TPromiseForm.h"
 
+#include "data/ListWindowFrame.h"
 #include "data/StringGrid.h"
 #include "money/FundsTexts.h"
 #include "money/MoneyControls.h"
@@ -141,13 +142,8 @@ void TPromiseForm::SpeedButton1Click()
                            TodayDate->dateTime(),
                            Memo1->toPlainText(),
                            CheckBox1->isChecked()};
-    QString problem;
-    if (!guarded([&] { problem = savePromise(DM().POSADOConn, m_side, m_selected, e); }))
+    if (!guardedSave([&] { return savePromise(DM().POSADOConn, m_side, m_selected, e); }))
         return;
-    if (!problem.isEmpty()) {
-        messages().information(problem);
-        return;
-    }
     Memo1->clear();
     Edit1->clear();
     Edit2->clear();
@@ -163,14 +159,10 @@ void TPromiseForm::RzPageControl1Change(int index)
 
 void TPromiseForm::showPromises()
 {
-    clearGrid(RzStringGrid1);
     m_rows.clear();
-    RzStringGrid1->setColCount(int(PromiseWidths.size()));
-    RzStringGrid1->setColWidths(PromiseWidths);
     const QStringList titles = {QStringLiteral("编号"), partnerHeader(m_side), QStringLiteral("约定结款时间"),
                                 QStringLiteral("负责人"), QStringLiteral("经手人"), QStringLiteral("状态")};
-    for (int c = 0; c < titles.size(); ++c)
-        RzStringGrid1->setCell(c, 0, titles[c]);
+    resetGridColumns(*RzStringGrid1, PromiseWidths, titles, 0);
     if (!guarded([&] { m_rows = listPromises(DM().POSADOConn, m_side); }) || m_rows.isEmpty())
         return;
     RzStringGrid1->setRowCount(int(m_rows.size()) + 1);

@@ -18,3 +18,18 @@ bool guarded(Action &&action)
         return false;
     }
 }
+
+// Runs a save that answers with what stopped it (empty when it was done):
+// the answer is shown as it is. True only when the save was done.
+template<typename Save>
+bool guardedSave(Save &&save)
+{
+    QString problem;
+    if (!guarded([&] { problem = save(); }))
+        return false;
+    if (!problem.isEmpty()) {
+        messages().information(problem);
+        return false;
+    }
+    return true;
+}
