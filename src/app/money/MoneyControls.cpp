@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
 #include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start)
@@ -38,4 +41,28 @@ void selectName(QComboBox *combo, const QString &name)
             return;
         }
     }
+}
+
+DialogFoot makeDialogFoot(const QString &saveCaption, const QString &firstMode, const QString &secondMode)
+{
+    DialogFoot foot{};
+    foot.layout = new QHBoxLayout;
+    if (!firstMode.isEmpty()) {
+        foot.firstMode = new QRadioButton(firstMode);
+        foot.secondMode = new QRadioButton(secondMode);
+        foot.firstMode->setChecked(true);
+        foot.layout->addWidget(foot.firstMode);
+        foot.layout->addWidget(foot.secondMode);
+    }
+    foot.layout->addStretch();
+    foot.save = new QPushButton(saveCaption);
+    foot.save->setDefault(true);
+    foot.remove = new QPushButton(QStringLiteral("删除"));
+    foot.remove->setAutoDefault(false);
+    foot.close = new QPushButton(QStringLiteral("关闭"));
+    foot.close->setAutoDefault(false);
+    foot.layout->addWidget(foot.save);
+    foot.layout->addWidget(foot.remove);
+    foot.layout->addWidget(foot.close);
+    return foot;
 }

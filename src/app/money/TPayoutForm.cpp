@@ -56,20 +56,13 @@ TPayoutForm::TPayoutForm(QWidget *parent) : QDialog(parent)
     RzPageControl1->addTab(entry, QStringLiteral("支出登记"));
     RzPageControl1->addTab(RzStringGrid1, QStringLiteral("支出浏览"));
 
-    SpeedButton1 = new QPushButton(QStringLiteral("保存"));
-    SpeedButton1->setDefault(true);
-    SpeedButton3 = new QPushButton(QStringLiteral("删除"));
-    SpeedButton3->setAutoDefault(false);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
-    SpeedButton2->setAutoDefault(false);
-    auto *foot = new QHBoxLayout;
-    foot->addStretch();
-    foot->addWidget(SpeedButton1);
-    foot->addWidget(SpeedButton3);
-    foot->addWidget(SpeedButton2);
+    const DialogFoot foot = makeDialogFoot(QStringLiteral("保存"));
+    SpeedButton1 = foot.save;
+    SpeedButton3 = foot.remove;
+    SpeedButton2 = foot.close;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RzPageControl1);
-    layout->addLayout(foot);
+    layout->addLayout(foot.layout);
 
     connect(RzPageControl1, &QTabWidget::currentChanged, this, &TPayoutForm::RzPageControl1Change);
     connect(RzStringGrid1, &StringGrid::cellSelected, this, &TPayoutForm::RzStringGrid1SelectCell);

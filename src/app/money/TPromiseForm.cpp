@@ -78,25 +78,15 @@ TPromiseForm::TPromiseForm(QWidget *parent) : QDialog(parent)
     RzPageControl1->addTab(entry, QStringLiteral("约定结款/付款时间设定"));
     RzPageControl1->addTab(RzStringGrid1, QStringLiteral("约定时间设定浏览"));
 
-    RadioButton1 = new QRadioButton(QStringLiteral("结帐"));
-    RadioButton2 = new QRadioButton(QStringLiteral("付款"));
-    RadioButton1->setChecked(true);
-    SpeedButton1 = new QPushButton(QStringLiteral("确定"));
-    SpeedButton1->setDefault(true);
-    SpeedButton3 = new QPushButton(QStringLiteral("删除"));
-    SpeedButton3->setAutoDefault(false);
-    SpeedButton2 = new QPushButton(QStringLiteral("关闭"));
-    SpeedButton2->setAutoDefault(false);
-    auto *foot = new QHBoxLayout;
-    foot->addWidget(RadioButton1);
-    foot->addWidget(RadioButton2);
-    foot->addStretch();
-    foot->addWidget(SpeedButton1);
-    foot->addWidget(SpeedButton3);
-    foot->addWidget(SpeedButton2);
+    const DialogFoot foot = makeDialogFoot(QStringLiteral("确定"), QStringLiteral("结帐"), QStringLiteral("付款"));
+    RadioButton1 = foot.firstMode;
+    RadioButton2 = foot.secondMode;
+    SpeedButton1 = foot.save;
+    SpeedButton3 = foot.remove;
+    SpeedButton2 = foot.close;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(RzPageControl1);
-    layout->addLayout(foot);
+    layout->addLayout(foot.layout);
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TPromiseForm::RadioButtonClick);
     connect(RadioButton2, &QRadioButton::clicked, this, &TPromiseForm::RadioButtonClick);
