@@ -20,7 +20,7 @@ namespace {
 
 // Bills written as text, one bill per item, items separated by ';':
 //   <type> <number> <MM-dd[@HH:mm]> : <line>, <line>...
-// a line being <spec> <price> <quantity> [discount], the spec J (juice),
+// a line being <product> <price> <quantity> [discount], the product J (juice),
 // T (tea) or - (none). Dates are in 2024, at 10:00 unless given.
 struct Shop
 {
