@@ -1,6 +1,7 @@
 #include "analysis/TPAnalyseForm.h"
 
 #include "data/BackgroundJob.h"
+#include "data/DateTimePicker.h"
 #include "data/GridReportPrint.h"
 #include "data/JobProgressDialog.h"
 #include "data/ListWindowFrame.h"
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -34,14 +34,6 @@ using namespace Analysis;
 namespace {
 
 constexpr int SearchTab = 1;
-
-QDateTimeEdit *makeDatePicker(const QDateTime &start)
-{
-    auto *picker = new QDateTimeEdit(start);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat) + QStringLiteral(" HH:mm:ss"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 int treeLevel(const QTreeWidgetItem *node)
 {
@@ -75,8 +67,8 @@ TPAnalyseForm::TPAnalyseForm(QWidget *parent) : QWidget(parent), m_job(new Backg
     ComboBox2->addItems({QStringLiteral("产品类别"), QStringLiteral("产品系列"), QStringLiteral("产品名称"),
                          QStringLiteral("产品规格")});
     Edit1 = new QLineEdit;
-    FromDate = makeDatePicker(QDateTime(QDate(2003, 1, 1), QTime(11, 48, 16)));
-    ToDate = makeDatePicker(QDateTime(QDate(2003, 11, 13), QTime(11, 48, 42)));
+    FromDate = makeDateTimePicker(QDateTime(QDate(2003, 1, 1), QTime(11, 48, 16)));
+    ToDate = makeDateTimePicker(QDateTime(QDate(2003, 11, 13), QTime(11, 48, 42)));
     ComboBox1 = new QComboBox;
     ComboBox3 = new QComboBox;
     SpeedButton1 = new QPushButton(QStringLiteral("搜索"));

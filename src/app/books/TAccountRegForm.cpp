@@ -4,6 +4,7 @@
 #include "books/BookTexts.h"
 #include "books/LineGrid.h"
 #include "books/TBillForm.h"
+#include "data/DateTimePicker.h"
 #include "data/GridReportPrint.h"
 #include "data/ListWindowFrame.h"
 #include "data/StringGrid.h"
@@ -15,7 +16,6 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -29,15 +29,6 @@ namespace {
 
 constexpr int SearchTab = 1;
 const QList<int> BillListWidths = {15, 100, 100, 100, 150, 150};
-
-// The pickers show the time of day they hold: the search compares it.
-QDateTimeEdit *makeDatePicker(const QDateTime &start)
-{
-    auto *picker = new QDateTimeEdit(start);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat) + QStringLiteral(" HH:mm:ss"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 QString deletionQuestion(bool many, const DeletionCount &count)
 {
@@ -61,8 +52,8 @@ TAccountRegForm::TAccountRegForm(QWidget *parent) : QWidget(parent), showModal([
     ComboBox3 = new QComboBox;
     for (BillType book : searchBooks())
         ComboBox3->addItem(bookText(book));
-    FromDate = makeDatePicker(searchFromStart());
-    ToDate = makeDatePicker(QDateTime::currentDateTime());
+    FromDate = makeDateTimePicker(searchFromStart());
+    ToDate = makeDateTimePicker(QDateTime::currentDateTime());
     ComboBox1 = new QComboBox;
     ComboBox2 = new QComboBox;
     SpeedButton1 = new QPushButton(QStringLiteral("执行"));

@@ -1,22 +1,10 @@
 #include "money/MoneyControls.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-
-QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start)
-{
-    auto *picker = new QDateTimeEdit(start);
-    // The time of day shows: without it the picker would drop it, and a
-    // range would end at the first second of its last day.
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat) + QStringLiteral(" HH:mm:ss"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
 
 void fillNamedChoices(QComboBox *combo, const QList<Books::NamedKey> &choices, bool selectFirst)
 {

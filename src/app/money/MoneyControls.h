@@ -1,6 +1,7 @@
 #pragma once
 
 #include "books/BillChoices.h"
+#include "data/DateTimePicker.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,8 +14,6 @@ class QRadioButton;
 
 // Controls the money windows share.
 
-// A long-date picker that shows and keeps the time of day it holds.
-QDateTimeEdit *makeMoneyDatePicker(const QDateTime &start);
 
 // Fills a combo with the names, selecting the first (or none), without
 // running its change handlers.

@@ -43,8 +43,8 @@ TFinanceForm::TFinanceForm(QWidget *parent) : QWidget(parent), showModal([](QDia
     RzRadioGroup1->selectText(QStringLiteral("客户"));
     ComboBox1 = new QComboBox;
     const DateRange year = currentYear();
-    FromDate = makeMoneyDatePicker(year.from);
-    ToDate = makeMoneyDatePicker(year.to);
+    FromDate = makeDateTimePicker(year.from);
+    ToDate = makeDateTimePicker(year.to);
     SpeedButton1 = new QPushButton(QStringLiteral("执行"));
     auto *criteria = new QGroupBox(QStringLiteral("搜索条件"));
     auto *form = new QFormLayout(criteria);

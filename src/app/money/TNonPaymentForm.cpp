@@ -59,8 +59,8 @@ TNonPaymentForm::TNonPaymentForm(QWidget *parent) : QDialog(parent)
 
     // 按客户
     CheckBox1 = new QCheckBox(QStringLiteral("按时间段来结款"));
-    AFromDate = makeMoneyDatePicker(year.from);
-    AToDate = makeMoneyDatePicker(year.to);
+    AFromDate = makeDateTimePicker(year.from);
+    AToDate = makeDateTimePicker(year.to);
     ComboBox1 = new QComboBox;
     ComboBox1->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     Label11 = new QLabel(Money().toDisplayText());
@@ -80,7 +80,7 @@ TNonPaymentForm::TNonPaymentForm(QWidget *parent) : QDialog(parent)
     formA->addRow(QStringLiteral("已付金额："), Label7);
     formA->addRow(QStringLiteral("未付金额："), Label12);
     formA->addRow(QStringLiteral("约定结款日期："), Label5);
-    APayDate = makeMoneyDatePicker(now);
+    APayDate = makeDateTimePicker(now);
     ComboBox3 = new QComboBox;
     ComboBox2 = new QComboBox;
     auto *voucherRow = new QHBoxLayout;
@@ -103,8 +103,8 @@ TNonPaymentForm::TNonPaymentForm(QWidget *parent) : QDialog(parent)
 
     // 按单号
     CheckBox2 = new QCheckBox(QStringLiteral("按时间段来查看需要结款的帐单"));
-    BFromDate = makeMoneyDatePicker(year.from);
-    BToDate = makeMoneyDatePicker(year.to);
+    BFromDate = makeDateTimePicker(year.from);
+    BToDate = makeDateTimePicker(year.to);
     ComboBox4 = new QComboBox;
     ComboBox5 = new QComboBox;
     Label17 = new QLabel(noneText());
@@ -125,7 +125,7 @@ TNonPaymentForm::TNonPaymentForm(QWidget *parent) : QDialog(parent)
     formB->addRow(QStringLiteral("交易时间："), Label18);
     formB->addRow(QStringLiteral("货款金额："), Label21);
     formB->addRow(QStringLiteral("未付金额："), Label22);
-    BPayDate = makeMoneyDatePicker(now);
+    BPayDate = makeDateTimePicker(now);
     ComboBox6 = new QComboBox;
     Edit1 = new QLineEdit;
     guardNumberEntry(Edit1, NumberEntryKind::Decimal);

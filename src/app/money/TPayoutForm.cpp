@@ -34,7 +34,7 @@ TPayoutForm::TPayoutForm(QWidget *parent) : QDialog(parent)
     guardNumberEntry(Edit1, NumberEntryKind::Decimal);
     ComboBox1 = new QComboBox;
     ComboBox2 = new QComboBox;
-    PayDate = makeMoneyDatePicker(QDateTime::currentDateTime());
+    PayDate = makeDateTimePicker(QDateTime::currentDateTime());
     Memo1 = new QPlainTextEdit;
     Memo2 = new QPlainTextEdit;
     for (QPlainTextEdit *memo : {Memo1, Memo2})

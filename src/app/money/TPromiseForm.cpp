@@ -57,8 +57,8 @@ TPromiseForm::TPromiseForm(QWidget *parent) : QDialog(parent)
     Edit2 = new QLineEdit;
     ComboBox2 = new QComboBox;
     const QDateTime now = QDateTime::currentDateTime();
-    PormiseDate = makeMoneyDatePicker(now);
-    TodayDate = makeMoneyDatePicker(now);
+    PormiseDate = makeDateTimePicker(now);
+    TodayDate = makeDateTimePicker(now);
     Memo1 = new QPlainTextEdit;
     Memo1->setFixedHeight(fontMetrics().lineSpacing() * 4);
     CheckBox1 = new QCheckBox(QStringLiteral("无效"));
